@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "archive/md5_digest.h"
-#include "setup/handles.h"
 
 namespace {
 
@@ -20,6 +19,21 @@ using md5_init_fn = void(WINAPI*)(md5_context*);
 using md5_update_fn = void(WINAPI*)(md5_context*, const unsigned char*, unsigned int);
 using md5_final_fn = void(WINAPI*)(md5_context*);
 
+// The library reference taken for one digest, released on every way out.
+class loaded_library {
+ public:
+  explicit loaded_library(const char* name) : module_(LoadLibraryA(name)) {}
+  ~loaded_library() {
+    if (module_) FreeLibrary(module_);
+  }
+  loaded_library(const loaded_library&) = delete;
+  loaded_library& operator=(const loaded_library&) = delete;
+  HMODULE get() const { return module_; }
+
+ private:
+  HMODULE module_;
+};
+
 // GetProcAddress hands out one generic type; going through void(*)() is the cast that
 // function-type warnings accept.
 template <class Fn>
@@ -32,8 +46,8 @@ Fn bind(HMODULE module, const char* name) {
 // Bound by name at every call: the functions are not in advapi32's import library on
 // every system the setup runs on.
 bool md5_digest(const void* data, size_t length, unsigned char digest[16]) {
-  unique_module advapi(LoadLibraryA("advapi32.dll"));
-  if (!advapi) return false;
+  loaded_library advapi("advapi32.dll");
+  if (!advapi.get()) return false;
   const auto init = bind<md5_init_fn>(advapi.get(), "MD5Init");
   const auto update = bind<md5_update_fn>(advapi.get(), "MD5Update");
   const auto finish = bind<md5_final_fn>(advapi.get(), "MD5Final");

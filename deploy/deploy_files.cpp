@@ -8,19 +8,19 @@
 
 #include "archive/archive_reader.h"
 #include "archive/file_ops.h"
+#include "core/installer_state.h"
+#include "core/message_box.h"
+#include "core/names.h"
+#include "core/progress.h"
+#include "core/windows_version.h"
 #include "deploy/system_copy.h"
 #include "deploy/system_dirs.h"
+#include "deploy/unpack_failure.h"
 #include "deploy/version_label.h"
 #include "integration/shell_entries.h"
-#include "setup/installer_state.h"
-#include "setup/message_box.h"
-#include "setup/unpack_failure.h"
-#include "setup/windows_version.h"
-#include "ui/progress.h"
 
 namespace {
 
-constexpr char home_page_address[] = "http://www.yingzu.com/";
 constexpr char unpack_incomplete_format[] = "文件解压不完整，请到智能映舟网站%s重新下载安装。";
 constexpr char unpack_incomplete_caption[] = "智能映舟(映舟五笔)安装";
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "setup/handles.h"
-#include "setup/install_dir.h"
-#include "setup/installer_state.h"
+#include "core/handles.h"
+#include "core/install_dir.h"
+#include "core/installer_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "archive/file_ops.h"
-#include "setup/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

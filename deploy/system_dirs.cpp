@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "setup/installer_state.h"
+#include "core/installer_state.h"
 
 namespace {
 

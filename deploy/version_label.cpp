@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "setup/handles.h"
-#include "setup/installer_state.h"
+#include "core/handles.h"
+#include "core/installer_state.h"
 
 namespace {
 

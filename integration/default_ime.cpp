@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "core/installer_state.h"
+#include "core/message_box.h"
+#include "core/windows_version.h"
 #include "integration/preload_list.h"
 #include "integration/product_layout.h"
-#include "setup/installer_state.h"
-#include "setup/message_box.h"
-#include "setup/windows_version.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/installer_state.h"
 #include "integration/directory_security.h"
 #include "integration/shell_entries.h"
-#include "setup/installer_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "setup/handles.h"
+#include "core/handles.h"
 
 // Memory that the security functions hand out with LocalAlloc.
 struct local_memory_traits {

@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-#include "setup/installer_state.h"
+#include "core/installer_state.h"
 
 namespace {
 

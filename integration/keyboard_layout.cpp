@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/installer_state.h"
+#include "core/message_box.h"
 #include "integration/product_layout.h"
 #include "integration/registry_access.h"
 #include "integration/registry_names.h"
-#include "setup/installer_state.h"
-#include "setup/message_box.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/installer_state.h"
 #include "integration/product_layout.h"
 #include "integration/registry_access.h"
 #include "integration/registry_names.h"
-#include "setup/installer_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "setup/handles.h"
+#include "core/handles.h"
 
 // parent\path opened with the access asked for; empty when it cannot be opened.
 unique_key open_key(HKEY parent, const char* path, REGSAM access);

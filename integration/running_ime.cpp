@@ -3,8 +3,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "setup/handles.h"
-#include "setup/installer_state.h"
+#include "core/handles.h"
+#include "core/installer_state.h"
 
 namespace {
 

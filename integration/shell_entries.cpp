@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "core/installer_state.h"
 #include "integration/registry_access.h"
 #include "integration/registry_names.h"
-#include "setup/installer_state.h"
 
 namespace {
 

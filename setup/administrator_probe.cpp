@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "setup/installer_state.h"
+#include "core/installer_state.h"
+#include "core/windows_version.h"
 #include "setup/path_file.h"
-#include "setup/windows_version.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "setup/bound_function.h"
+#include "core/bound_function.h"
 
 namespace {
 

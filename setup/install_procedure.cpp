@@ -5,6 +5,10 @@
 #include <cstdio>
 
 #include "archive/file_ops.h"
+#include "core/install_dir.h"
+#include "core/installer_state.h"
+#include "core/message_box.h"
+#include "core/windows_version.h"
 #include "deploy/deploy_files.h"
 #include "deploy/net_settings.h"
 #include "deploy/system_dirs.h"
@@ -12,12 +16,8 @@
 #include "integration/keyboard_layout.h"
 #include "integration/preload_list.h"
 #include "integration/shell_entries.h"
-#include "setup/install_dir.h"
-#include "setup/installer_state.h"
-#include "setup/message_box.h"
 #include "setup/path_file.h"
 #include "setup/setup_names.h"
-#include "setup/windows_version.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "setup/handles.h"
-#include "setup/install_dir.h"
+#include "core/handles.h"
+#include "core/install_dir.h"
 #include "setup/setup_names.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // in the folder yingzu at the root of the first fixed drive.
 #pragma once
 
-#include "setup/installer_state.h"
+#include "core/installer_state.h"
 
 // Fills target (previous_dir or install_dir) from the Windows-directory path file, cut to
 // text_capacity - 1 bytes; leaves it unchanged when there is no readable file.

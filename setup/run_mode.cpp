@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "archive/contains_text.h"
-#include "setup/installer_state.h"
-#include "setup/windows_version.h"
+#include "core/installer_state.h"
+#include "core/windows_version.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "setup/silent_mode.h"
 
-#include "setup/handles.h"
+#include "core/handles.h"
+#include "core/installer_state.h"
+#include "core/payload_resource.h"
 #include "setup/install_procedure.h"
-#include "setup/installer_state.h"
-#include "setup/payload_resource.h"
 
 void run_silent_install(HMODULE executable) {
   lock_payload_resource(executable);

@@ -1,7 +1,7 @@
 #include "ui/installer_window.h"
 
-#include "setup/installer_state.h"
-#include "setup/windows_version.h"
+#include "core/installer_state.h"
+#include "core/windows_version.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/handles.h"
+#include "core/installer_state.h"
 #include "deploy/deploy_files.h"
 #include "deploy/system_dirs.h"
-#include "setup/handles.h"
-#include "setup/installer_state.h"
 #include "tests/deploy/test_files.h"
 #include "tests/harness/message_boxes.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/install_dir.h"
+#include "core/installer_state.h"
 #include "deploy/net_settings.h"
-#include "setup/install_dir.h"
-#include "setup/installer_state.h"
 #include "tests/deploy/test_files.h"
 
 namespace {

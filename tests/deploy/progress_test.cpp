@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "setup/handles.h"
-#include "setup/installer_state.h"
-#include "ui/progress.h"
+#include "core/handles.h"
+#include "core/installer_state.h"
+#include "core/progress.h"
 
 namespace {
 

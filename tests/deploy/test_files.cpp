@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "setup/handles.h"
+#include "core/handles.h"
 
 bool read_bytes(const std::string& path, bytes* out) {
   unique_file file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

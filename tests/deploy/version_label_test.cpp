@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/handles.h"
+#include "core/installer_state.h"
 #include "deploy/version_label.h"
-#include "setup/handles.h"
-#include "setup/installer_state.h"
 #include "tests/deploy/test_files.h"
 
 namespace {

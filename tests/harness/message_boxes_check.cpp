@@ -1,5 +1,5 @@
 // The box recorder must read what a user reads and press what a user presses.
-#include "setup/message_box.h"
+#include "core/message_box.h"
 #include "tests/harness/message_boxes.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/installer_state.h"
 #include "integration/product_layout.h"
-#include "setup/installer_state.h"
 #include "tests/harness/message_boxes.h"
 #include "tests/integration/preload_fixture.h"
 #include "tests/integration/registry_fixture.h"

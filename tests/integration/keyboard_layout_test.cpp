@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/installer_state.h"
+#include "core/installer_state.h"
 #include "tests/harness/message_boxes.h"
 #include "tests/integration/box_texts.h"
 #include "tests/integration/registry_fixture.h"

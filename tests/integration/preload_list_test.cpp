@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/installer_state.h"
+#include "core/installer_state.h"
 #include "tests/integration/preload_fixture.h"
 #include "tests/integration/registry_fixture.h"
 #include "tests/integration/test_system.h"

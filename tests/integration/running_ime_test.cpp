@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/handles.h"
-#include "setup/installer_state.h"
+#include "core/handles.h"
+#include "core/installer_state.h"
 #include "tests/integration/test_system.h"
 
 namespace {

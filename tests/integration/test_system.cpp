@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "setup/installer_state.h"
-#include "setup/windows_version.h"
+#include "core/installer_state.h"
+#include "core/windows_version.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "setup/installer_state.h"
+#include "core/installer_state.h"
 #include "tests/setup/setup_test_support.h"
 
 namespace {

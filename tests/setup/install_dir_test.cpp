@@ -1,13 +1,13 @@
 // The default installation directory and the file-system questions behind it, on the real
 // file system of the prefix.
-#include "setup/install_dir.h"
+#include "core/install_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "setup/installer_state.h"
+#include "core/installer_state.h"
 #include "tests/setup/setup_test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/installer_state.h"
-#include "setup/windows_version.h"
+#include "core/installer_state.h"
+#include "core/windows_version.h"
 #include "tests/harness/message_boxes.h"
 #include "tests/setup/install_check.h"
 #include "tests/setup/setup_test_support.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
-#include "setup/installer_state.h"
-#include "setup/payload_resource.h"
+#include "core/installer_state.h"
+#include "core/payload_resource.h"
 #include "tests/setup/setup_test_support.h"
 
 namespace {

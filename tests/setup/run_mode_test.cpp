@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "setup/installer_state.h"
-#include "setup/windows_version.h"
+#include "core/installer_state.h"
+#include "core/windows_version.h"
 #include "tests/setup/setup_test_support.h"
 
 namespace {

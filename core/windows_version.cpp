@@ -1,9 +1,9 @@
-#include "setup/windows_version.h"
+#include "core/windows_version.h"
 
 #include <windows.h>
 
-#include "setup/install_dir.h"
-#include "setup/installer_state.h"
+#include "core/install_dir.h"
+#include "core/installer_state.h"
 
 bool is_64bit_windows() {
   state.os_major = 0;

@@ -3,7 +3,7 @@
 // (the system's code page, GBK or Big5) in buffers of text_capacity bytes.
 #pragma once
 
-#include "setup/installer_state.h"
+#include "core/installer_state.h"
 
 // The drive root followed by "yingzu\", or the empty text.
 struct fixed_drive_dir {

@@ -1,9 +1,9 @@
-#include "ui/progress.h"
+#include "core/progress.h"
 
 #include <windows.h>
 
-#include "setup/handles.h"
-#include "setup/installer_state.h"
+#include "core/handles.h"
+#include "core/installer_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "setup/payload_resource.h"
+#include "core/payload_resource.h"
 
-#include "setup/installer_state.h"
-#include "setup/setup_names.h"
+#include "core/installer_state.h"
+#include "core/names.h"
 
 bool lock_payload_resource(HMODULE module) {
   release_payload_resource();

@@ -1,4 +1,4 @@
-#include "setup/message_box.h"
+#include "core/message_box.h"
 
 int show_message(const char* text, const char* caption, UINT style) {
   return MessageBoxA(nullptr, text, caption, style);

@@ -1,8 +1,8 @@
-#include "setup/unpack_failure.h"
+#include "deploy/unpack_failure.h"
 
 #include <cstdio>
 
-#include "setup/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "setup/install_dir.h"
+#include "core/install_dir.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "setup/bound_function.h"
-#include "setup/handles.h"
-#include "setup/setup_names.h"
+#include "core/bound_function.h"
+#include "core/handles.h"
+#include "core/names.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "core/installer_state.h"
+
+installer_state state;

@@ -1,3 +1,0 @@
-#include "setup/installer_state.h"
-
-installer_state state;
