@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "archive/archive_format.h"
 #include "archive/archive_walk.h"
@@ -18,7 +20,6 @@ namespace {
 
 // The entry whose text is compacted on the way out (exact, case-sensitive).
 constexpr char word_library_entry[] = "yingcyzk.bak";
-constexpr char verify_shortfall_line[] = "有文件没有成功解压，请重新下载安装！\r\n";
 constexpr char verify_name_suffix[] = "....";
 
 // A name field is at most 16 bytes; the terminator makes 17.
@@ -42,9 +43,11 @@ bool unpack_entry(const archive_entry& entry, archive_layout layout, const char*
 
   unsigned char* data = scratch.data + scratch_data_offset;
   uLongf unpacked = zlib_length(scratch.size - scratch_reserve);
-  if (uncompress(data, &unpacked, entry.data.data, zlib_length(entry.data.size)) != Z_OK ||
-      unpacked == 0)
+  if (uncompress(data, &unpacked, entry.data.data, zlib_length(entry.data.size)) != Z_OK)
     return false;
+  // An empty file is stored as the stream of no data under the digest of no data; without
+  // a digest to vouch for it (legacy layout) no data is a failure.
+  if (unpacked == 0 && layout == archive_layout::legacy) return false;
   size_t n = unpacked;
 
   if (layout == archive_layout::current) {
@@ -60,7 +63,7 @@ bool unpack_entry(const archive_entry& entry, archive_layout layout, const char*
 
   file_io::scoped_file file(file_io::create(target));
   if (!file) return false;
-  return file_io::write(file.get(), data, n) == n;
+  return n == 0 || file_io::write(file.get(), data, n) == n;
 }
 
 // A report that never grows past its buffer.
@@ -81,6 +84,25 @@ struct report_text {
   }
 };
 
+// Whether the installed file's digest is that of the entry's data as extract_archive
+// compacts it: the entry is unpacked (and checked) in memory of its own, then compacted.
+bool holds_compacted_form(const archive_entry& entry, const char* installed_digest) {
+  if (installed_digest[0] == 0) return false;
+  const size_t capacity = max_unpacked_entry + word_list_trailer_size;
+  std::unique_ptr<unsigned char, decltype(&std::free)> data(
+      static_cast<unsigned char*>(std::malloc(capacity)), &std::free);
+  if (!data) return false;
+  uLongf unpacked = zlib_length(max_unpacked_entry);
+  if (uncompress(data.get(), &unpacked, entry.data.data, zlib_length(entry.data.size)) != Z_OK)
+    return false;
+  char digest[digest_text_size];
+  md5_hex(data.get(), unpacked, digest);
+  if (!digest_matches(digest, entry.digest)) return false;
+  const size_t n = compact_word_list(data.get(), unpacked) + word_list_trailer_size;
+  md5_hex(data.get(), n, digest);
+  return digest_matches(digest, reinterpret_cast<const unsigned char*>(installed_digest));
+}
+
 bool verify_entry(const archive_entry& entry, archive_layout layout, const char* name,
                   const char* target_dir, const char* exclusions) {
   // A hostile name never gets a path: nothing outside target_dir is even read.
@@ -91,13 +113,14 @@ bool verify_entry(const archive_entry& entry, archive_layout layout, const char*
   const size_t bytes_read = file_md5_hex(installed, digest);
   if (layout == archive_layout::legacy) return bytes_read >= entry.csize;
   if (digest_matches(digest, entry.digest)) return true;
-  return exclusions != nullptr && contains_text(exclusions, name);
+  if (exclusions != nullptr && contains_text(exclusions, name)) return true;
+  return std::strcmp(name, word_library_entry) == 0 && holds_compacted_form(entry, digest);
 }
 
 }  // namespace
 
 bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* target_dir,
-                     entry_failure_fn on_entry_failure) {
+                     entry_failure_fn on_entry_failure, entry_filter_fn accepts) {
   archive_walk walk;
   if (target_dir == nullptr || !begin_walk(archive, &walk)) return false;
   uint32_t written = 0;
@@ -107,6 +130,7 @@ bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* t
     if (status == entry_status::done || status == entry_status::no_tag) break;
     entry_name_text name;
     copy_entry_name(entry, name, sizeof name);
+    if (status == entry_status::ok && accepts != nullptr && !accepts(name)) continue;
     if (scratch.data != nullptr && scratch.size > sizeof name)
       std::memcpy(scratch.data + scratch_name_offset, name, sizeof name);
     const bool ok =
@@ -165,7 +189,7 @@ void extract_archive_file(const char* path, mutable_byte_span work_buffer, const
 }
 
 int verify_archive(byte_span archive, const char* target_dir, char* report, size_t report_capacity,
-                   const char* exclusions) {
+                   const char* exclusions, entry_filter_fn accepts) {
   report_text out{report_capacity > 0 ? report : nullptr, report_capacity, 0};
   if (out.text != nullptr) out.text[0] = 0;
   const size_t reserve = sizeof verify_shortfall_line - 1;
@@ -182,7 +206,7 @@ int verify_archive(byte_span archive, const char* target_dir, char* report, size
     if (status == entry_status::done || status == entry_status::no_tag) break;
     entry_name_text name;
     copy_entry_name(entry, name, sizeof name);
-    if (status == entry_status::ok &&
+    if (status == entry_status::ok && (accepts == nullptr || accepts(name)) &&
         verify_entry(entry, walk.layout, name, target_dir, exclusions)) {
       ++passed;
     } else {

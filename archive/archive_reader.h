@@ -11,8 +11,18 @@
 // archive is damaged). May be null.
 using entry_failure_fn = void (*)(const char* entry_name);
 
+// The line that ends every report of a verification that did not pass whole.
+constexpr char verify_shortfall_line[] = "有文件没有成功解压，请重新下载安装！\r\n";
+// The least report buffer that can hold that line with its terminator.
+constexpr size_t verify_report_room = sizeof verify_shortfall_line;
+
+// Which entries a reader may touch, by their (plain) names; null accepts every entry.
+using entry_filter_fn = bool (*)(const char* entry_name);
+
 // Unpacks every entry into target_dir, checking the MD5 digest of each entry of the current
-// layout; a locked file is moved aside, an entry named "yingcyzk.bak" is compacted.
+// layout; a locked file is moved aside, an entry named "yingcyzk.bak" is compacted. An
+// entry of the current layout that unpacks to nothing is an empty file when its digest is
+// the digest of no data; any other entry that unpacks to nothing fails.
 // target_dir ends with a separator or a separator is put in between; on POSIX it is a
 // directory with or without a final "/" (an empty text is the current directory).
 // scratch holds the name at 0, the data at 100 and the digest text at 110 + n, so an entry
@@ -20,9 +30,11 @@ using entry_failure_fn = void (*)(const char* entry_name);
 // Each failed entry is passed to on_entry_failure and the walk goes on; an entry that
 // reaches past the end of the archive fails, and no entry after it is read. An entry
 // whose name is not a plain file name (see is_plain_file_name) fails and writes nothing.
+// An entry that accepts (when given) refuses is neither written nor reported: it only
+// counts as not written.
 // Returns true when every one of the archive's `count` entries was written.
 bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* target_dir,
-                     entry_failure_fn on_entry_failure);
+                     entry_failure_fn on_entry_failure, entry_filter_fn accepts = nullptr);
 
 // Unpacks the entry of that exact name into work_buffer from offset 100 (at most
 // work_buffer.size - 100 bytes). The two bytes at 100 are zero afterwards when there is no
@@ -40,10 +52,13 @@ void extract_archive_file(const char* path, mutable_byte_span work_buffer, const
 
 // Compares the files in target_dir with the archive's entries and returns how many passed:
 // current layout, the file's digest equals the entry's, or the name occurs in exclusions
-// (contains_text; null means none); legacy layout, the file holds at least csize bytes.
+// (contains_text; null means none), or the entry is the word library "yingcyzk.bak" and the
+// file holds its compacted form (extract_archive writes it so); legacy layout, the file
+// holds at least csize bytes. An entry that accepts (when given) refuses always fails.
 // Each failed entry appends its name and "...." to report, and a shortfall against the
 // archive's count appends "有文件没有成功解压，请重新下载安装！\r\n". The report never
 // exceeds report_capacity bytes with its terminator; names that do not fit are left out,
 // keeping room for the closing line.
+// A report buffer smaller than verify_report_room stays empty: callers give at least that.
 int verify_archive(byte_span archive, const char* target_dir, char* report, size_t report_capacity,
-                   const char* exclusions);
+                   const char* exclusions, entry_filter_fn accepts = nullptr);

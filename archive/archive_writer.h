@@ -12,6 +12,18 @@
 // current layout or is damaged, or any write comes up short.
 bool append_to_archive(const char* archive_path, const char* source_path);
 
+// Why an append did not happen, for callers that treat a missing source differently from
+// an archive that could not take the entry (a full disk).
+enum class append_outcome {
+  appended,
+  refused,         // the name: empty, too long, not plain, or already in the archive
+  source_skipped,  // the source cannot be read, is too large for memory or compression
+  archive_failed,  // the archive cannot be created or opened, is damaged or of the other
+                   // layout, or a write came up short
+};
+// As append_to_archive, telling the outcome.
+append_outcome append_file_to_archive(const char* archive_path, const char* source_path);
+
 // As append_to_archive, in the legacy layout ("YZ", 20-byte headers, no digest), which the
 // skin archives use; an existing archive must be of the legacy layout.
 bool append_to_legacy_archive(const char* archive_path, const char* source_path);

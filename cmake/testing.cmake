@@ -36,10 +36,12 @@ function(yz_windows_test_executable name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# yz_add_wine_test(NAME n TARGET exe [ARGS ...] [WINVER win7|winxp64] [CODEPAGE 936|950] [BITS 32|64])
+# yz_add_wine_test(NAME n TARGET exe [ARGS ...] [WINVER win7|winxp64] [CODEPAGE 936|950] [BITS 32|64]
+#                  [SMALL_DISK folder=size])
 # Runs the target once in a fresh prefix under Xvfb; the 32-bit build only compiles tests.
+# SMALL_DISK mounts a tmpfs of that size on C:\folder for the run (wine_run.sh --small-disk).
 function(yz_add_wine_test)
-  cmake_parse_arguments(T "" "NAME;TARGET;WINVER;CODEPAGE;BITS" "ARGS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TARGET;WINVER;CODEPAGE;BITS;SMALL_DISK" "ARGS" ${ARGN})
   if(NOT YZ_WINDOWS OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
     return()
   endif()
@@ -52,8 +54,13 @@ function(yz_add_wine_test)
   if(NOT T_BITS)
     set(T_BITS 64)
   endif()
+  set(small_disk)
+  if(T_SMALL_DISK)
+    set(small_disk --small-disk ${T_SMALL_DISK})
+  endif()
   add_test(NAME ${T_NAME}
            COMMAND ${YZ_WINE_RUN} --build-dir ${CMAKE_BINARY_DIR} --winver ${T_WINVER}
-                   --codepage ${T_CODEPAGE} --bits ${T_BITS} -- $<TARGET_FILE:${T_TARGET}> ${T_ARGS})
+                   --codepage ${T_CODEPAGE} --bits ${T_BITS} ${small_disk}
+                   -- $<TARGET_FILE:${T_TARGET}> ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300 LABELS wine)
 endfunction()

@@ -8,6 +8,8 @@
 #include "core/handles.h"
 #include "core/install_dir.h"
 #include "core/installer_state.h"
+#include "deploy/installed_files.h"
+#include "deploy/key_value.h"
 
 namespace {
 
@@ -24,20 +26,21 @@ constexpr char net_settings_format[] =
     "YZNETURL1=%s\r\nYZNETURL2=%s\r\nYZNETTIME=1\r\nYZBJTIME=7\r\nYZWYTIME=3\r\nYZSJOFF=0"
     "\r\nYZNETTIME0=0\r\nYZBJTIME0=0\r\nYZNEONE=1\r\n";
 constexpr char first_address[] = "";
+constexpr char first_address_key[] = "YZNETURL1=";
+constexpr char second_address_key[] = "YZNETURL2=";
+// The stored settings are read this far; the addresses stand in their first lines.
+constexpr DWORD stored_settings_read = 1000;
 constexpr size_t net_settings_fixed_bytes = sizeof net_settings_format - 1 - 4;
 static_assert(net_settings_fixed_bytes == 110, "the settings text is 110 bytes without addresses");
 
-void write_whole_file(const char* path, const void* data, size_t size) {
-  unique_file file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return;
-  DWORD put = 0;
-  WriteFile(file.get(), data, static_cast<DWORD>(size), &put, nullptr);
-}
-
-bool join_path(char* out, size_t capacity, const char* dir, const char* name) {
-  const int written = std::snprintf(out, capacity, "%s%s", dir, name);
-  return written >= 0 && static_cast<size_t>(written) < capacity;
+// The first stored_settings_read bytes of the settings file; 0 when there is none.
+DWORD read_stored_settings(unsigned char (&text)[stored_settings_read]) {
+  char path[MAX_PATH];
+  if (!installed_path(net_settings_file, path)) return 0;
+  unique_file file = open_for_reading(path);
+  DWORD got = 0;
+  if (!file || !ReadFile(file.get(), text, sizeof text, &got, nullptr)) return 0;
+  return got;
 }
 
 }  // namespace
@@ -46,12 +49,12 @@ void write_net_settings() {
   default_install_dir();
   char path[MAX_PATH];
 
-  if (join_path(path, sizeof path, state.install_dir, edition_flag_file)) {
+  if (installed_path(edition_flag_file, path)) {
     const char* flag = state.edition == 1 ? pinyin_flag : wubi_flag;
     write_whole_file(path, flag, sizeof pinyin_flag);
   }
 
-  if (join_path(path, sizeof path, state.install_dir, net_settings_file)) {
+  if (installed_path(net_settings_file, path)) {
     // The address is bounded by its buffer even if it was left unterminated.
     char address[sizeof state.website_address + 1];
     const size_t length = strnlen(state.website_address, sizeof state.website_address);
@@ -63,4 +66,20 @@ void write_net_settings() {
     if (written > 0 && static_cast<size_t>(written) < sizeof text)
       write_whole_file(path, text, static_cast<size_t>(written));
   }
+}
+
+void load_stored_website_address() {
+  default_install_dir();
+  static_assert(sizeof state.website_address == key_value_capacity, "a value fits the address");
+  unsigned char text[stored_settings_read];
+  const DWORD length = read_stored_settings(text);
+  // This installer writes the user's address as the second key and leaves the first empty.
+  find_key_value(text, length, first_address_key, state.website_address);
+  if (state.website_address[0] == 0)
+    find_key_value(text, length, second_address_key, state.website_address);
+}
+
+void prefill_website_address(HWND website_edit) {
+  load_stored_website_address();
+  SetWindowTextA(website_edit, state.website_address);
 }

@@ -1,4 +1,4 @@
-// setup.exe and setupw64.exe: the same program, with and without the payload.
+// setup.exe: every run mode, the payload carried inside.
 #include <windows.h>
 
 #include "setup/startup.h"

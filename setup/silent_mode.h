@@ -1,8 +1,12 @@
-// The silent mode: the install procedure with no window.
+// The silent mode: the install procedure with no window, for administrators who deploy
+// the product to many machines.
 #pragma once
 
 #include <windows.h>
 
 // Provides what the window would otherwise set up, the locked payload of the executable
-// and the zero-filled work buffer, runs install_procedure, and releases both again.
+// and the zero-filled work buffer, then installs: the user's own files of an earlier
+// installation are saved first and put back afterwards (no question is asked: a backup
+// counts as the answer to keep them; success is not announced), and the web address the
+// user gave at an earlier installation is kept. Releases both again.
 void run_silent_install(HMODULE executable);

@@ -8,8 +8,6 @@
 #include "setup/dll_search.h"
 #include "setup/path_file.h"
 #include "setup/run_mode.h"
-#include "setup/silent_mode.h"
-#include "ui/installer_window.h"
 
 namespace {
 
@@ -17,7 +15,25 @@ constexpr wchar_t administrator_text[] =
     L"本安装程序需要以管理员权限运行，请退出后重新以管理员权限运行。"
     L"（运行方式为：用鼠标右键点击安装程序，在弹出菜单中点击“以管理员身份运行”）";
 constexpr wchar_t registered_text[] = L"智能映舟已安装成功，如不能使用，请重新启动计算机！";
+constexpr wchar_t companion_only_text[] =
+    L"本程序由智能映舟安装程序自动运行，请运行安装程序setup.exe安装智能映舟。";
 constexpr wchar_t setup_caption[] = L"智能映舟";
+
+}  // namespace
+
+bool start_up() {
+  // Before any DLL is loaded by name.
+  restrict_dll_search();
+  state.page = 0;
+  state.oem_code_page = GetOEMCP();
+  state.run_mode = run_interactive;
+  default_install_dir();
+  if (administrator_probe()) {
+    show_message(administrator_text, setup_caption, MB_OK);
+    return false;
+  }
+  return true;
+}
 
 int register_companion(const char* command_line) {
   parse_regyz32_argument(command_line);
@@ -28,44 +44,11 @@ int register_companion(const char* command_line) {
   return 0;
 }
 
-int run_window(HINSTANCE instance, int show_command) {
-  state.instance = instance;
-  if (!register_installer_class(instance) || !create_installer_window(instance, show_command))
-    return 0;
-  MSG message = {};
-  BOOL got;
-  // -1 is an error, not a message: the loop ends there too instead of spinning.
-  while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  return got == 0 ? static_cast<int>(message.wParam) : 0;
-}
-
-}  // namespace
-
-int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
-  // Before any DLL is loaded by name.
-  restrict_dll_search();
+int run_companion(const char* command_line) {
   if (!command_line) command_line = "";
-
-  state.page = 0;
-  state.oem_code_page = GetOEMCP();
-  state.run_mode = run_interactive;
-  default_install_dir();
-  if (administrator_probe()) {
-    show_message(administrator_text, setup_caption, MB_OK);
-    return 0;
-  }
-
-  switch (choose_run_mode(command_line)) {
-    case startup_path::register_companion:
-      return register_companion(command_line);
-    case startup_path::silent:
-      run_silent_install(instance);
-      return 0;
-    case startup_path::interactive:
-      break;
-  }
-  return run_window(instance, show_command);
+  if (!start_up()) return 0;
+  if (choose_run_mode(command_line) == startup_path::register_companion)
+    return register_companion(command_line);
+  show_message(companion_only_text, setup_caption, MB_OK);
+  return 0;
 }

@@ -42,6 +42,8 @@ std::vector<extract_case> extract_cases() {
   entry_fixture c_damaged = c_txt;
   c_damaged.stream = std::string("\x78\x9c garbage that is no deflate stream", 36);
   entry_fixture e_txt{"e.txt", ""};
+  entry_fixture e_other_digest{"e.txt", ""};
+  e_other_digest.digest = md5_text("e");
   entry_fixture b_wrong_tag = with_name(c_txt, "b.txt");
   b_wrong_tag.tag = "XF";
   entry_fixture missing_digest{"b.txt", "beta"};
@@ -137,8 +139,19 @@ std::vector<extract_case> extract_cases() {
        false,
        {"c.txt"},
        {{"a.txt", "alpha"}, {"d.txt", "delta"}}},
-      {"empty content fails",
+      // The writer stores an empty file so; the user's empty word lists are such files.
+      {"empty content under the digest of no data is an empty file",
        current_archive({e_txt, d_txt}),
+       true,
+       {},
+       {{"e.txt", ""}, {"d.txt", "delta"}}},
+      {"empty content under another digest fails",
+       current_archive({e_other_digest, d_txt}),
+       false,
+       {"e.txt"},
+       {{"d.txt", "delta"}}},
+      {"legacy: empty content fails, there is no digest to vouch for it",
+       legacy_archive({e_txt, d_txt}),
        false,
        {"e.txt"},
        {{"d.txt", "delta"}}},
@@ -308,6 +321,29 @@ TEST(ExtractArchive, FailureWithoutCallbackIsStillReportedByTheResult) {
   std::vector<unsigned char> scratch(4096);
   EXPECT_FALSE(extract_archive(span_of(archive), mutable_byte_span{scratch.data(), scratch.size()},
                                target.path().c_str(), nullptr));
+}
+
+bool only_user_files(const char* name) {
+  return std::strcmp(name, "a.txt") == 0 || std::strcmp(name, "d.txt") == 0;
+}
+
+// Entries the filter refuses are neither written nor reported, and the result says that
+// not every entry was written.
+TEST(ExtractArchive, FilterKeepsOtherEntriesOut) {
+  temp_dir target;
+  write_file(target / "c.txt", "installed c");
+  const std::string archive = current_archive({a_txt, c_txt, d_txt});
+  std::vector<unsigned char> scratch(4096);
+  recorded_failures().clear();
+  EXPECT_FALSE(extract_archive(span_of(archive), mutable_byte_span{scratch.data(), scratch.size()},
+                               target.path().c_str(), record_failure, only_user_files));
+  EXPECT_TRUE(recorded_failures().empty());
+  EXPECT_EQ("alpha", read_file(target / "a.txt").value_or(""));
+  EXPECT_EQ("installed c", read_file(target / "c.txt").value_or(""));
+  EXPECT_EQ("delta", read_file(target / "d.txt").value_or(""));
+  const std::string accepted = current_archive({a_txt, d_txt});
+  EXPECT_TRUE(extract_archive(span_of(accepted), mutable_byte_span{scratch.data(), scratch.size()},
+                              target.path().c_str(), record_failure, only_user_files));
 }
 
 TEST(ExtractArchive, ReplacesAnExistingFile) {

@@ -34,6 +34,11 @@ std::vector<verify_case> verify_cases() {
   const uint32_t big_csize = static_cast<uint32_t>(zlib_stream(legacy_big.content).size());
   entry_fixture c_long{"c.txt", "gamma"};
   c_long.csize = 1000;
+  // extract_archive writes the word library compacted; "人" is dropped, the trailer added.
+  const std::string words = "中国; 人; abc; 北京; ";
+  const std::string compacted = std::string("中国; ; ; 北京; ") + "YING" +
+                                std::string("\xB5\x07\0\0\x02\0\0\0", 8);
+  const entry_fixture word_library{"yingcyzk.bak", words};
   return {
       {"count 0", current_archive({}), {}, "", 0, ""},
       {"all intact", current_archive({a, b}), {{"a.txt", "alpha"}, {"b.txt", "beta"}}, "", 2, ""},
@@ -99,6 +104,30 @@ std::vector<verify_case> verify_cases() {
        0,
        "../a.txt...." + shortfall},
       {"header too short", "Y0\x05", {}, "", 0, shortfall},
+      {"word library: its compacted form is intact",
+       current_archive({word_library}),
+       {{"yingcyzk.bak", compacted}},
+       "",
+       1,
+       ""},
+      {"word library: the saved form itself is intact",
+       current_archive({word_library}),
+       {{"yingcyzk.bak", words}},
+       "",
+       1,
+       ""},
+      {"word library: the compacted form of other words is not",
+       current_archive({word_library}),
+       {{"yingcyzk.bak", std::string("中国; ; ; 上海; ") + compacted.substr(compacted.size() - 12)}},
+       "",
+       0,
+       "yingcyzk.bak...." + shortfall},
+      {"only the word library is taken in compacted form",
+       current_archive({{"yingpyck.bak", words}}),
+       {{"yingpyck.bak", compacted}},
+       "",
+       0,
+       "yingpyck.bak...." + shortfall},
   };
 }
 
@@ -144,6 +173,31 @@ TEST(VerifyArchive, ReportStaysInsideItsBuffer) {
   std::vector<char> report(shortfall.size() + 14);
   verify_archive(span_of(archive), dir.path().c_str(), report.data(), report.size(), "");
   EXPECT_EQ("file0.txt...." + shortfall, std::string(report.data()));
+}
+
+bool only_a(const char* name) { return std::strcmp(name, "a.txt") == 0; }
+
+TEST(VerifyArchive, EntriesTheFilterRefusesFail) {
+  const std::string archive = current_archive({{"a.txt", "alpha"}, {"b.txt", "beta"}});
+  temp_dir dir;
+  write_file(dir / "a.txt", "alpha");
+  write_file(dir / "b.txt", "beta");
+  char report[256];
+  EXPECT_EQ(1, verify_archive(span_of(archive), dir.path().c_str(), report, sizeof report, "b.txt",
+                              only_a));
+  EXPECT_EQ("b.txt...." + shortfall, std::string(report));
+}
+
+// The least room a caller gives: a failure still ends with the closing line, so a failed
+// check is never taken for a clean one.
+TEST(VerifyArchive, LeastReportRoomHoldsTheClosingLine) {
+  ASSERT_EQ(shortfall.size() + 1, verify_report_room);
+  const std::string archive = current_archive({{"a.txt", "alpha"}});
+  temp_dir dir;
+  std::vector<char> report(verify_report_room, 'X');
+  EXPECT_EQ(0, verify_archive(span_of(archive), dir.path().c_str(), report.data(), report.size(),
+                              ""));
+  EXPECT_EQ(shortfall, std::string(report.data()));
 }
 
 TEST(VerifyArchive, NullReportIsAllowed) {

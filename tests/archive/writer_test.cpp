@@ -153,6 +153,25 @@ TEST(AppendToArchive, FailureTable) {
   }
 }
 
+// The backup skips a file that is not there but stops at an archive that takes nothing.
+TEST(AppendToArchive, OutcomeTellsTheSourceFromTheArchive) {
+  temp_dir dir;
+  write_file(dir / "a.txt", "alpha");
+  const std::string path = dir / "back.yzz";
+  EXPECT_EQ(append_outcome::appended, append_file_to_archive(path.c_str(), (dir / "a.txt").c_str()));
+  EXPECT_EQ(append_outcome::refused, append_file_to_archive(path.c_str(), (dir / "a.txt").c_str()));
+  EXPECT_EQ(append_outcome::refused,
+            append_file_to_archive(path.c_str(), (dir / "thirteen_.txt").c_str()));
+  EXPECT_EQ(append_outcome::source_skipped,
+            append_file_to_archive(path.c_str(), (dir / "missing.txt").c_str()));
+  const std::string in_missing_dir = dir / "no_such_dir" + test_separator + "back.yzz";
+  EXPECT_EQ(append_outcome::archive_failed,
+            append_file_to_archive(in_missing_dir.c_str(), (dir / "a.txt").c_str()));
+  write_file(dir / "legacy.yzz", legacy_archive({{"x.txt", "x"}}));
+  EXPECT_EQ(append_outcome::archive_failed,
+            append_file_to_archive((dir / "legacy.yzz").c_str(), (dir / "a.txt").c_str()));
+}
+
 TEST(AppendToArchive, DamagedArchiveIsLeftAlone) {
   temp_dir dir;
   write_file(dir / "new.txt", "new");
@@ -199,11 +218,11 @@ TEST(AppendToArchive, ShortWriteFailsAndKeepsTheHeader) {
   limit.rlim_cur = before.size() + 1000;
   void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-  const bool appended = append_to_archive(path.c_str(), (dir / "noise.bin").c_str());
+  const append_outcome outcome = append_file_to_archive(path.c_str(), (dir / "noise.bin").c_str());
   setrlimit(RLIMIT_FSIZE, &old_limit);
   signal(SIGXFSZ, old_handler);
 
-  EXPECT_FALSE(appended);
+  EXPECT_EQ(append_outcome::archive_failed, outcome);
   const std::string after = read_file(path).value();
   EXPECT_EQ(before.substr(0, 10), after.substr(0, 10));
   // The archive still reads as it was.

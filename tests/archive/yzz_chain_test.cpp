@@ -86,12 +86,18 @@ TEST_F(YzzChain, PackListVerifyUnpack) {
   // The word library is compacted on the way, as the setup does.
   EXPECT_EQ(28u, read_file(out + "/yingcyzk.bak").value_or("").size());
 
+  // The compacted word library counts as intact: it is what unpacking makes of the entry.
+  r = run_yzz(work, "verify '" + archive + "' '" + out + "'");
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("4 of 4 entries passed\n", r.out);
+
+  write_file(out + "/binary.bin", "changed since");
   r = run_yzz(work, "verify '" + archive + "' '" + out + "'");
   EXPECT_EQ(1, r.status);
-  EXPECT_EQ(std::string("yingcyzk.bak....") + u8"有文件没有成功解压，请重新下载安装！" + "\n" +
+  EXPECT_EQ(std::string("binary.bin....") + u8"有文件没有成功解压，请重新下载安装！" + "\n" +
                 "3 of 4 entries passed\n",
             r.out);
-  r = run_yzz(work, "verify --exclude 'yingcyzk.bak ' '" + archive + "' '" + out + "'");
+  r = run_yzz(work, "verify --exclude 'binary.bin ' '" + archive + "' '" + out + "'");
   EXPECT_EQ(0, r.status);
   EXPECT_EQ("4 of 4 entries passed\n", r.out);
 }

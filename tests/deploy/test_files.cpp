@@ -1,7 +1,10 @@
 #include "tests/deploy/test_files.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
+#include "archive/archive_walk.h"
 #include "core/handles.h"
 
 bool read_bytes(const std::string& path, bytes* out) {
@@ -66,5 +69,23 @@ std::wstring as_ansi_box_text(const std::string& gbk) {
   const int n = MultiByteToWideChar(CP_ACP, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_ACP, 0, gbk.data(), static_cast<int>(gbk.size()), out.data(), n);
+  return out;
+}
+
+std::vector<unpacked_entry> unpack_all(const bytes& archive) {
+  std::vector<unpacked_entry> out;
+  archive_walk walk;
+  if (!begin_walk(byte_span{archive.data(), archive.size()}, &walk)) return out;
+  archive_entry entry;
+  while (next_entry(&walk, &entry) == entry_status::ok) {
+    char name[17];
+    copy_entry_name(entry, name, sizeof name);
+    bytes data(4 << 20);
+    uLongf n = static_cast<uLongf>(data.size());
+    if (uncompress(data.data(), &n, entry.data.data, static_cast<uLong>(entry.data.size)) != Z_OK)
+      n = 0;
+    data.resize(n);
+    out.push_back({name, data});
+  }
   return out;
 }

@@ -24,3 +24,10 @@ size_t count_utf16(const bytes& data, const std::u16string& text);
 
 // What an ANSI box shows for GBK bytes: the bytes as the system's ANSI code page reads them.
 std::wstring as_ansi_box_text(const std::string& gbk);
+
+// An archive's entries in their order, each unpacked (empty data when it does not unpack).
+struct unpacked_entry {
+  std::string name;
+  bytes data;
+};
+std::vector<unpacked_entry> unpack_all(const bytes& archive);

@@ -7,10 +7,25 @@ namespace {
 
 box_recorder* active_recorder = nullptr;
 
+// A message box holds its icon (20 on Windows, 0x440 in Wine), its text (0xFFFF) and
+// buttons IDOK to IDCONTINUE; a dialog of the program (the skin dialog) has controls of
+// ids of its own.
+BOOL CALLBACK find_foreign_control(HWND child, LPARAM param) {
+  const int id = GetDlgCtrlID(child);
+  const bool box_control =
+      (id >= IDOK && id <= IDCONTINUE) || id == 20 || id == 0x440 || id == 0xFFFF;
+  if (box_control) return TRUE;
+  *reinterpret_cast<bool*>(param) = true;
+  return FALSE;
+}
+
 bool is_box(HWND window) {
   wchar_t class_name[16] = {};
   GetClassNameW(window, class_name, 16);
-  return lstrcmpW(class_name, L"#32770") == 0;
+  if (lstrcmpW(class_name, L"#32770") != 0) return false;
+  bool foreign = false;
+  EnumChildWindows(window, find_foreign_control, reinterpret_cast<LPARAM>(&foreign));
+  return !foreign;
 }
 
 // At activation the box is not yet visible itself, so the buttons' own style decides.

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs one Windows program in a fresh Wine prefix, as a given system, under Xvfb.
 #   wine_run.sh --build-dir DIR [--winver win7|winxp64] [--codepage 936|950] [--bits 32|64]
-#               [--keep] -- PROGRAM [ARGS...]
+#               [--small-disk FOLDER=SIZE] [--keep] -- PROGRAM [ARGS...]
 # The prefix is a copy of a template made once per build directory. The program's exit
 # code is the script's. --keep leaves the prefix behind and prints its path.
+# --small-disk mounts a tmpfs of SIZE (e.g. 400k) on the folder FOLDER of drive C: (made
+# when missing), in a mount namespace of the run's own, so that nothing outlives it: a
+# disk that fills up. Mounting needs root; the run fails and says so otherwise.
 set -euo pipefail
 
-build_dir= winver=win7 codepage=936 bits=64 keep=0
+build_dir= winver=win7 codepage=936 bits=64 keep=0 small_disk=
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) build_dir=$2; shift 2 ;;
@@ -14,6 +17,7 @@ while [ $# -gt 0 ]; do
     --codepage) codepage=$2; shift 2 ;;
     --bits) bits=$2; shift 2 ;;
     --keep) keep=1; shift ;;
+    --small-disk) small_disk=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "wine_run.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -31,12 +35,18 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 make_template() {
   rm -rf "$template"
   WINEPREFIX=$template "$wine" wineboot -i >/dev/null 2>&1
+  # Windows not managed by a window manager: under a bare X server there is none, and Wine
+  # would wait two seconds for one at every window that closes (every message box).
+  WINEPREFIX=$template "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed \
+    /t REG_SZ /d N /f >/dev/null 2>&1
   WINEPREFIX=$template /usr/lib/wine/wineserver -w
-  touch "$template/.ready"
+  touch "$template/$template_mark"
 }
+# The mark names the template's make-up: a template of an older make-up is made anew.
+template_mark=.ready-unmanaged
 (
   flock 9
-  [ -f "$template/.ready" ] || make_template
+  [ -f "$template/$template_mark" ] || make_template
 ) 9>"$wine_dir/template.lock"
 
 prefix=$(mktemp -d "$wine_dir/prefix-XXXXXX")
@@ -79,5 +89,16 @@ inner='
   /usr/lib/wine/wineserver -k >/dev/null 2>&1
   exit $rc'
 export wine winver locale
+run_x=(xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash -c "$inner" inner "$@")
 set +e
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash -c "$inner" inner "$@"
+if [ -n "$small_disk" ]; then
+  folder=$prefix/drive_c/${small_disk%%=*}
+  mkdir -p "$folder"
+  # The mount lives in a namespace of this run alone and goes with it.
+  unshare -m --propagation private bash -c '
+    mount -t tmpfs -o "size=$1" yzsmalldisk "$2" 2>/dev/null || {
+      echo "wine_run.sh: mounting a $1 tmpfs on $2 was refused (it needs root)" >&2; exit 2; }
+    shift 2; exec "$@"' mount "${small_disk#*=}" "$folder" "${run_x[@]}"
+else
+  "${run_x[@]}"
+fi

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "archive/word_list.h"
 #include "tests/setup/install_check.h"
 #include "tests/setup/setup_test_support.h"
 
@@ -33,10 +34,19 @@ struct installation {
   std::vector<std::wstring> values;
 };
 
+// What a silent run over an earlier installation adds beside it: the backup of the user's
+// files and the copies of its settings that the backup makes.
+bool backup_artefact(const std::string& name) {
+  for (const char* artefact : {"yingback.yzz", "yzszsj43.bak", "yfontset.bak", "yingdhz.bak"})
+    if (name == artefact) return true;
+  return false;
+}
+
 installation snapshot() {
   installation seen;
   for (const std::string& name : directory_names("C:\\Program Files\\yingzu"))
-    if (file_exists(installed_dir + name)) seen.digests[name] = md5_of_file(installed_dir + name);
+    if (file_exists(installed_dir + name) && !backup_artefact(name))
+      seen.digests[name] = md5_of_file(installed_dir + name);
   std::vector<std::string> system_files{system_dir_path() + "\\yingzu4.ime",
                                         system_dir_path() + "\\yingdel.exe"};
   if (wow64_expected()) system_files.push_back(wow64_dir_path() + "\\yingzu4.ime");
@@ -204,4 +214,52 @@ TEST(InstallEndToEnd, SilentInstallThenASecondRunOverIt) {
   std::vector<std::string> sorted = after_second.preload;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end())) << "duplicate preload";
+  EXPECT_TRUE(file_exists(std::string(installed_dir) + "yingback.yzz")) << "the second run saw the first";
+}
+
+// An administrator upgrades silently over a machine where the user has phrases, word
+// lists and settings of their own: they come back byte for byte, with no question and
+// no box, and the web address the user gave is kept.
+TEST(InstallEndToEnd, SilentUpgradeKeepsTheUsersFiles) {
+  remove_tree("C:\\Program Files\\yingzu");
+  const std::string dir = installed_dir;
+  ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+  ASSERT_TRUE(write_file(windows_path_file(), dir));
+  std::string library;
+  for (int i = 0; i < 300; ++i) library += "中国; 人; 北京; 我们" + std::to_string(i) + "; ";
+  const std::vector<std::pair<std::string, std::string>> users_files = {
+      {"yingdwdw.txt", "我的短语 1\r\n我的短语 2\r\n"},
+      {"yingzdym.yzh", std::string(300, 'z')},
+      {"yzpyzdym.yzh", "the user's own Pinyin phrases"},
+      {"yzszsj43.yzh", std::string(200, '\x03')},
+      {"yingynhz.txt", "user's rare characters"},
+      {"userck.txt", ""},
+      {"yingcyzk.yzh", library},
+  };
+  for (const auto& [name, content] : users_files) ASSERT_TRUE(write_file(dir + name, content));
+  const std::string stored_settings =
+      "YZNETURL1=\r\nYZNETURL2=http://www.example.gov.cn/\r\nYZNETTIME=1\r\n";
+  ASSERT_TRUE(write_file(dir + "yznetsj.dat", stored_settings));
+
+  const silent_run run = run_silently();
+  expect_run_ended_well(run);
+
+  for (const auto& [name, content] : users_files) {
+    if (name == "yingcyzk.yzh") continue;
+    EXPECT_EQ(content, read_file(dir + name)) << name;
+  }
+  // The Wubi word library comes back as its .bak, compacted as the installation keeps it.
+  std::vector<unsigned char> words(library.begin(), library.end());
+  words.resize(words.size() + 12);
+  const size_t kept = compact_word_list(words.data(), library.size());
+  EXPECT_EQ(std::string(words.begin(), words.begin() + static_cast<long>(kept + 12)),
+            read_file(dir + "yingcyzk.bak"));
+  EXPECT_EQ("YZNETURL1=\r\nYZNETURL2=http://www.example.gov.cn/\r\nYZNETTIME=1\r\nYZBJTIME=7"
+            "\r\nYZWYTIME=3\r\nYZSJOFF=0\r\nYZNETTIME0=0\r\nYZBJTIME0=0\r\nYZNEONE=1\r\n",
+            read_file(dir + "yznetsj.dat"));
+  // Everything else is the fresh installation.
+  EXPECT_TRUE(file_exists(dir + "yingzu4.ime"));
+  EXPECT_EQ(md5_of_file(dir + "yingzu4.ime"), md5_of_file(wow64_expected()
+                                                              ? wow64_dir_path() + "\\yingzu4.ime"
+                                                              : system_dir_path() + "\\yingzu4.ime"));
 }

@@ -17,6 +17,8 @@ const wchar_t administrator_text[] =
     L"本安装程序需要以管理员权限运行，请退出后重新以管理员权限运行。"
     L"（运行方式为：用鼠标右键点击安装程序，在弹出菜单中点击“以管理员身份运行”）";
 const wchar_t registered_text[] = L"智能映舟已安装成功，如不能使用，请重新启动计算机！";
+const wchar_t companion_only_text[] =
+    L"本程序由智能映舟安装程序自动运行，请运行安装程序setup.exe安装智能映舟。";
 
 // The Keyboard Layouts entry whose layout text is the product's, as "ime file|id".
 std::wstring product_layout_entry() {
@@ -109,7 +111,10 @@ TEST(SetupRun, SilentModeUnpacksEveryFileOfThePayload) {
   EXPECT_EQ(static_cast<int>(entry_count(payload)), verify(payload, changed));
   std::string report;
   verify(payload, nullptr, &report);
-  EXPECT_NE(std::string::npos, report.find("yingcyzk.bak...."));
+  // The compacted word library is what unpacking makes of its entry: it counts as intact;
+  // the relabelled companion does not.
+  EXPECT_EQ(std::string::npos, report.find("yingcyzk.bak....")) << report;
+  EXPECT_NE(std::string::npos, report.find("setupw64.exe....")) << report;
   EXPECT_EQ(std::string::npos, report.find("yingzu64.ime....")) << report;
   EXPECT_FALSE(file_exists(std::string(install_dir) + "ying320.ime"));
   const std::string library = read_file(std::string(install_dir) + "yingcyzk.bak");
@@ -166,11 +171,12 @@ TEST(SetupRun, CompanionRecordsItsDirectoryOn64BitWindows6) {
                              entry.substr(0, entry.find(L'|')).c_str()))
           << entry;
     } else {
-      // Elsewhere the key starts the window, and nothing is registered.
-      EXPECT_TRUE(run.boxes.empty()) << context;
+      // Elsewhere the companion has nothing to do: it says so, and registers nothing.
+      ASSERT_EQ(1u, run.boxes.size()) << context;
+      EXPECT_EQ(companion_only_text, run.boxes[0].text);
+      EXPECT_EQ(L"智能映舟", run.boxes[0].caption);
+      EXPECT_TRUE(run.installer_windows.empty()) << context;
       EXPECT_EQ(layouts_before, product_layout_entries().size());
-      ASSERT_EQ(1u, run.installer_windows.size()) << context;
-      EXPECT_EQ(window_title(), run.installer_windows[0]);
       if (windows_6())
         expect_path_files(install_dir);
       else
@@ -178,6 +184,30 @@ TEST(SetupRun, CompanionRecordsItsDirectoryOn64BitWindows6) {
       break;  // one case shows it
     }
   }
+}
+
+TEST(SetupRun, RegistrationKeyStartsTheWindowWhereItDoesNotApply) {
+  if (windows_6() && expected_system.is_64bit) GTEST_SKIP() << "the key registers here";
+  start_clean();
+  const size_t layouts_before = product_layout_entries().size();
+  const setup_run run = run_setup_program(L"setup.exe", L"regyz32=D:\\x\\");
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(0u, run.exit_code);
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(layouts_before, product_layout_entries().size());
+  ASSERT_EQ(1u, run.installer_windows.size());
+  EXPECT_EQ(window_title(), run.installer_windows[0]);
+}
+
+TEST(SetupRun, TheCompanionAloneSendsTheUserToTheSetup) {
+  start_clean();
+  const setup_run run = run_setup_program(L"setupw64.exe", L"");
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(0u, run.exit_code);
+  ASSERT_EQ(1u, run.boxes.size());
+  EXPECT_EQ(companion_only_text, run.boxes[0].text);
+  EXPECT_TRUE(run.installer_windows.empty());
+  EXPECT_FALSE(directory_exists("C:\\Program Files\\yingzu"));
 }
 
 TEST(SetupRun, NoCommandLineShowsTheWindow) {

@@ -1,0 +1,217 @@
+#include "deploy/user_data.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
+#include "archive/entry_name.h"
+#include "archive/file_ops.h"
+#include "core/handles.h"
+#include "core/installer_state.h"
+#include "core/message_box.h"
+#include "deploy/unpack_failure.h"
+
+namespace {
+
+constexpr char backup_archive[] = "yingback.yzz";
+
+constexpr char restore_failed_tail[] = "\r\n\r\n原有数据文件没有成功复制，原有数据不能使用！\r\n";
+constexpr char restore_caption[] = "智能映舟";
+constexpr wchar_t restored_format[] = L"成功恢复了%d个原有数据文件！";
+constexpr wchar_t restored_caption[] = L"智能映舟";
+
+// Where the restore's check works in work_buffer: its report from 0, with room left for
+// the closing sentence; the (empty) exclusion list at 4096.
+constexpr size_t exclusion_offset = 4096;
+constexpr size_t restore_report_capacity = exclusion_offset - sizeof restore_failed_tail;
+static_assert(restore_report_capacity >= verify_report_room, "the report has its closing line");
+
+// A backup archive this short holds no entry worth unpacking.
+constexpr DWORD least_backup_bytes = 100;
+// The restore reads the whole archive; anything larger is no backup of ours.
+constexpr DWORD most_backup_bytes = 64u << 20;
+
+enum class backup_group {
+  through_copy,  // group 1: copied to the ".bak" of the same base name, which is saved
+  required,      // group 2: saved as it is
+  optional,      // group 3: saved when present
+};
+enum class edition_rule { any, pinyin, wubi };
+
+struct backup_file {
+  backup_group group;
+  const char* name;   // in the installation directory
+  const char* entry;  // its name in the archive
+  edition_rule rule;
+};
+
+// The backup list, in its order: the word library of the edition and the settings through
+// ".bak" copies, then the user's own phrase and settings files, then what may be there.
+constexpr backup_file backup_list[] = {
+    {backup_group::through_copy, "yingpyck.yzh", "yingpyck.bak", edition_rule::pinyin},
+    {backup_group::through_copy, "yingcyzk.yzh", "yingcyzk.bak", edition_rule::wubi},
+    {backup_group::through_copy, "yzszsj43.yzh", "yzszsj43.bak", edition_rule::any},
+    {backup_group::through_copy, "yfontset.yzh", "yfontset.bak", edition_rule::any},
+    {backup_group::through_copy, "ywbzlcz1.yzh", "ywbzlcz1.bak", edition_rule::any},
+    {backup_group::through_copy, "yzwbcmxz.yzh", "yzwbcmxz.bak", edition_rule::any},
+    {backup_group::through_copy, "yzdhzcm.yzh", "yzdhzcm.bak", edition_rule::any},
+    {backup_group::through_copy, "yingdhz.yzh", "yingdhz.bak", edition_rule::any},
+    {backup_group::through_copy, "yzgbkhz.yzh", "yzgbkhz.bak", edition_rule::any},
+    {backup_group::required, "yzszsj43.yzh", "yzszsj43.yzh", edition_rule::any},
+    {backup_group::required, "yingdwdw.txt", "yingdwdw.txt", edition_rule::any},
+    {backup_group::required, "yingzdym.yzh", "yingzdym.yzh", edition_rule::any},
+    {backup_group::required, "yzpyzdym.yzh", "yzpyzdym.yzh", edition_rule::any},
+    {backup_group::required, "yzwbpy.txt", "yzwbpy.txt", edition_rule::any},
+    {backup_group::required, "yingynhz.txt", "yingynhz.txt", edition_rule::any},
+    {backup_group::required, "yingzdfh.yzh", "yingzdfh.yzh", edition_rule::any},
+    {backup_group::optional, "userck.txt", "userck.txt", edition_rule::any},
+    {backup_group::optional, "delck.txt", "delck.txt", edition_rule::any},
+    {backup_group::optional, "ftyzzdym.txt", "ftyzzdym.txt", edition_rule::any},
+    {backup_group::optional, "ftpyzdym.txt", "ftpyzdym.txt", edition_rule::any},
+    {backup_group::optional, "ywb.ov1", "ywb.ov1", edition_rule::wubi},
+    {backup_group::optional, "yingpymb.ov1", "yingpymb.ov1", edition_rule::any},
+    {backup_group::optional, "yzgbkbh.yzh", "yzgbkbh.yzh", edition_rule::any},
+    {backup_group::optional, "yzszsj05.yzh", "yzszsj05.yzh", edition_rule::any},
+    {backup_group::optional, "yzszsj06.yzh", "yzszsj06.yzh", edition_rule::any},
+};
+
+bool listed_for_edition(const backup_file& file) {
+  const bool pinyin = state.edition == 1;
+  switch (file.rule) {
+    case edition_rule::any:
+      return true;
+    case edition_rule::pinyin:
+      return pinyin;
+    case edition_rule::wubi:
+      return !pinyin;
+  }
+  return false;
+}
+
+struct dir_path {
+  char text[MAX_PATH];
+  bool ok;
+  dir_path(const char* dir, const char* name) : ok(join_path(dir, name, text, sizeof text)) {
+    if (!ok) text[0] = 0;
+  }
+};
+
+bool is_directory(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Saves one file of the list; false when the archive could not take it.
+bool save_file(const char* archive, const backup_file& file, bool* saved) {
+  const dir_path source(state.previous_dir, file.name);
+  const dir_path entry(state.previous_dir, file.entry);
+  if (!source.ok || !entry.ok) return true;
+  // An older .bak is saved when the file itself is gone; the copy's result does not matter.
+  if (file.group == backup_group::through_copy) CopyFileA(source.text, entry.text, FALSE);
+  const char* saved_from = file.group == backup_group::through_copy ? entry.text : source.text;
+  switch (append_file_to_archive(archive, saved_from)) {
+    case append_outcome::appended:
+      *saved = true;
+      return true;
+    case append_outcome::archive_failed:
+      return false;
+    case append_outcome::refused:
+    case append_outcome::source_skipped:
+      return true;
+  }
+  return true;
+}
+
+// The backup archive in memory, released when it goes.
+struct loaded_archive {
+  locked_global_memory memory;
+  DWORD size = 0;
+  bool load(const char* path) {
+    unique_file file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    LARGE_INTEGER length;
+    if (!GetFileSizeEx(file.get(), &length) || length.QuadPart > most_backup_bytes) return false;
+    const DWORD expected = static_cast<DWORD>(length.QuadPart);
+    memory = locked_global_memory(GMEM_MOVEABLE | GMEM_ZEROINIT, expected + 200);
+    if (!memory) return false;
+    if (!ReadFile(file.get(), memory.data(), expected, &size, nullptr)) size = 0;
+    return size >= least_backup_bytes;
+  }
+  byte_span bytes() const {
+    return byte_span{static_cast<const unsigned char*>(memory.data()), size};
+  }
+};
+
+void show_restore_failed(char* report) {
+  std::strcat(report, restore_failed_tail);
+  show_message(report, restore_caption, MB_OK);
+}
+
+void show_restored(int count) {
+  wchar_t text[sizeof restored_format / sizeof restored_format[0] + 16];
+  std::swprintf(text, sizeof text / sizeof text[0], restored_format, count);
+  show_message(text, restored_caption, MB_OK);
+}
+
+}  // namespace
+
+bool is_backup_entry_name(const char* name) {
+  for (const backup_file& file : backup_list)
+    if (listed_for_edition(file) && std::strcmp(file.entry, name) == 0) return true;
+  return false;
+}
+
+int backup_user_data() {
+  if (state.previous_dir[0] == 0 || !is_directory(state.previous_dir)) return 0;
+  const dir_path archive(state.previous_dir, backup_archive);
+  if (!archive.ok) return 0;
+  // Every run starts a new archive.
+  remove_file(archive.text);
+
+  bool kept_something = false;
+  for (const backup_file& file : backup_list) {
+    if (!listed_for_edition(file)) continue;
+    bool saved = false;
+    if (!save_file(archive.text, file, &saved)) {
+      remove_file(archive.text);
+      return 0;
+    }
+    if (saved && file.group != backup_group::optional) kept_something = true;
+  }
+  // Without anything of the user's the archive would only be offered for nothing.
+  if (!kept_something) remove_file(archive.text);
+  return kept_something ? 1 : 0;
+}
+
+void restore_user_data() {
+  if (!state.work_buffer) return;
+  const dir_path kept(state.previous_dir, backup_archive);
+  const dir_path here(state.install_dir, backup_archive);
+  if (!here.ok) return;
+  // Byte for byte, as the path file stored the directory.
+  if (kept.ok && state.previous_dir[0] != 0 &&
+      std::strcmp(state.install_dir, state.previous_dir) != 0)
+    CopyFileA(kept.text, here.text, FALSE);
+
+  loaded_archive archive;
+  if (!archive.load(here.text)) return;
+
+  extract_archive(archive.bytes(), mutable_byte_span{state.work_buffer, work_buffer_size},
+                  state.install_dir, show_unpack_failure, is_backup_entry_name);
+
+  char* report = reinterpret_cast<char*>(state.work_buffer);
+  char* exclusions = report + exclusion_offset;
+  exclusions[0] = 0;
+  const int intact = verify_archive(archive.bytes(), state.install_dir, report,
+                                    restore_report_capacity, exclusions, is_backup_entry_name);
+  if (report[0] != 0) {
+    show_restore_failed(report);
+  } else if (state.run_mode != run_silent) {
+    show_restored(intact);
+  }
+}
