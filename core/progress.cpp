@@ -14,6 +14,8 @@ constexpr int bar_width = 340;
 constexpr int bar_bottom = 188 + 30;
 constexpr COLORREF progress_colour = RGB(255, 0, 0);
 
+path_page_painter installed_painter = nullptr;
+
 int bar_fill(int done, int total) {
   if (total == 0) return 0;
   if (total < done) return bar_width;
@@ -38,8 +40,10 @@ void show_progress(int done, int total) {
   }
 }
 
+void set_path_page_painter(path_page_painter painter) { installed_painter = painter; }
+
 void repaint_path_page() {
-  if (!state.main_window) return;
-  InvalidateRect(state.main_window, nullptr, TRUE);
-  UpdateWindow(state.main_window);
+  if (state.run_mode == run_silent || !state.main_window || !installed_painter) return;
+  window_dc dc(state.main_window);
+  if (dc) installed_painter(dc.get());
 }

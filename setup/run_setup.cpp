@@ -1,4 +1,5 @@
 #include "core/installer_state.h"
+#include "setup/install_sequence.h"
 #include "setup/run_mode.h"
 #include "setup/silent_mode.h"
 #include "setup/startup.h"
@@ -7,8 +8,8 @@
 namespace {
 
 int run_window(HINSTANCE instance, int show_command) {
-  state.instance = instance;
-  if (!register_installer_class(instance) || !create_installer_window(instance, show_command))
+  if (!register_installer_class(instance) ||
+      !create_installer_window(instance, show_command, run_install_sequence))
     return 0;
   MSG message = {};
   BOOL got;

@@ -1,50 +1,382 @@
 #include "ui/installer_window.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "core/handles.h"
+#include "core/install_dir.h"
 #include "core/installer_state.h"
+#include "core/message_box.h"
+#include "core/names.h"
+#include "core/payload_resource.h"
+#include "core/progress.h"
 #include "core/windows_version.h"
+#include "deploy/net_settings.h"
+#include "deploy/user_data.h"
+#include "deploy/verification_report.h"
+#include "ui/page_painting.h"
 
 namespace {
 
 constexpr char class_name[] = "installWClass";
 constexpr wchar_t class_name_wide[] = L"installWClass";
 constexpr char icon_name[] = "yingzu";
+// The executable has no menu of this name: the window has none.
+constexpr char menu_name[] = "install";
 constexpr wchar_t title_64[] = L"智能映舟系统安装3264";
 constexpr wchar_t title_32[] = L"智能映舟系统安装32";
-// Traditional characters, which an ANSI window under code page 950 can hold.
 constexpr wchar_t title_950[] = L"智能映舟系統安裝";
 constexpr int window_width = 400, window_height = 310;
+// Centred as if the window were 300 high.
+constexpr int centring_height = 300;
 
-LRESULT CALLBACK on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+constexpr UINT_PTR tryout_timer = 2;
+constexpr UINT tryout_delay_ms = 1600;
+constexpr int website_field_bytes = 100;  // 99 characters and the terminator
+constexpr char short_dir_fallback[] = "c:\\yingzu2\\";
+
+constexpr wchar_t setup_caption[] = L"智能映舟";
+constexpr wchar_t restart_now_text[] = L"安装完毕，请立即重新启动计算机！";
+constexpr wchar_t completed_text[] = L"安装完毕，如不能使用，请重新启动计算机！";
+constexpr char damaged_setup_format[] =
+    "安装程序文件已损坏，无法安装！请到主页%s重新下载安装程序。";
+constexpr char damaged_setup_caption[] = "智能映舟";
+
+enum page_number { splash_page = 0, website_page = 1, path_page = 6, installing_page = 7,
+                   done_page = 8, done_page_confirmed = 9 };
+
+bool inside(const RECT& rect, unsigned x, unsigned y) {
+  return static_cast<LONG>(x) >= rect.left && static_cast<LONG>(x) <= rect.right &&
+         static_cast<LONG>(y) >= rect.top && static_cast<LONG>(y) <= rect.bottom;
+}
+
+// The window and what it owns from its creation to its destruction. One instance.
+class installer_window {
+ public:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+  int create(HINSTANCE instance, int show_command, install_sequence_fn install_sequence);
+  void finish();
+  void close();
+  const page_resources& resources() const { return resources_; }
+
+ private:
+  LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
+  void on_create();
+  void on_paint();
+  void on_click(LPARAM position);
+  void on_ok();
+  void on_timer();
+  void on_destroy();
+  void website_flow();
+  void to_path_page();
+  void install();
+  void request_repaint() { InvalidateRect(window_, nullptr, FALSE); }
+
+  HWND window_ = nullptr;
+  install_sequence_fn install_sequence_ = nullptr;
+  unique_gdi_object text_font_, title_font_;
+  locked_global_memory work_;
+  HWND website_edit_ = nullptr;
+  page_resources resources_{};
+  // Inside the install sequence or the closing messages, whose modal loops let clicks and
+  // the close box reach the window: the work buffer and the payload are still in use.
+  int busy_ = 0;
+  bool close_wanted_ = false;
+  bool closing_ = false;
+};
+
+installer_window the_window;
+
+void paint_path_page_now(HDC dc) { paint_path_page(dc, the_window.resources()); }
+
+LRESULT CALLBACK installer_window::procedure(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    auto* self = static_cast<installer_window*>(creation->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  return DefWindowProcA(window, message, wparam, lparam);
+  auto* self = reinterpret_cast<installer_window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcA(window, message, wparam, lparam);
+  return self->on_message(message, wparam, lparam);
+}
+
+LRESULT installer_window::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE:
+      on_create();
+      return 0;
+    case WM_PAINT:
+      on_paint();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      on_click(lparam);
+      return 0;
+    case WM_TIMER:
+      on_timer();
+      return 0;
+    case WM_SETFOCUS:
+      if (resources_.tryout_edit) SetFocus(resources_.tryout_edit);
+      return 0;
+    case WM_MOUSEMOVE:
+      return 0;
+    case WM_CLOSE:
+      close();
+      return 0;
+    case WM_DESTROY:
+      on_destroy();
+      return 0;
+    default:
+      return DefWindowProcA(window_, message, wparam, lparam);
+  }
+}
+
+int installer_window::create(HINSTANCE instance, int show_command,
+                             install_sequence_fn install_sequence) {
+  install_sequence_ = install_sequence;
+  busy_ = 0;
+  close_wanted_ = closing_ = false;
+  state.instance = instance;
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - window_width) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - centring_height) / 2;
+  const wchar_t* title = is_64bit_windows() ? title_64 : title_32;
+  HWND window = CreateWindowExW(0, class_name_wide, title, WS_SYSMENU, x, y, window_width,
+                                window_height, nullptr, nullptr, instance, this);
+  if (!window) return 0;
+  // Neither visible nor framed; the pages show them.
+  const DWORD edit_style = WS_CHILD | WS_SYSMENU;
+  resources_.tryout_edit = CreateWindowExA(0, "EDIT", " ", edit_style, 120, 195, 230, 20, window,
+                                           nullptr, instance, nullptr);
+  website_edit_ = CreateWindowExA(0, "EDIT", " ", edit_style, 130, 195, 230, 20, window, nullptr,
+                                  instance, nullptr);
+  ShowWindow(window, show_command);
+  UpdateWindow(window);
+  return 1;
+}
+
+void installer_window::on_create() {
+  state.edition = 1;
+  if (state.oem_code_page == 950) SetWindowTextW(window_, title_950);
+  state.main_window = window_;
+  text_font_.reset(
+      CreateFontW(22, 7, 0, 0, 0, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"宋体"));
+  title_font_.reset(
+      CreateFontW(40, 20, 0, 0, 0, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"楷体"));
+  resources_.text_font = static_cast<HFONT>(text_font_.get());
+  resources_.title_font = static_cast<HFONT>(title_font_.get());
+  resources_.ok_button_rect = ok_button_area;
+  resources_.cancel_button_rect = cancel_button_area;
+  resources_.field_frame_rect = field_frame_area;
+  set_path_page_painter(paint_path_page_now);
+
+  // A missing payload is told when the user wants to install.
+  lock_payload_resource(state.instance);
+  work_ = locked_global_memory(GMEM_MOVEABLE | GMEM_ZEROINIT, work_buffer_size);
+  state.work_buffer = static_cast<unsigned char*>(work_.data());
+  if (!state.work_buffer) return;
+  state.data_state = no_backup;
+  if (backup_user_data()) state.data_state = backup_made;
+  state.install_dir[0] = 0;
+  default_install_dir();
+}
+
+void installer_window::on_paint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window_, &paint);
+  if (state.page < website_page)
+    paint_splash_page(dc, resources_);
+  else if (state.page <= 4)
+    paint_website_page(dc, resources_);
+  else if (state.page <= path_page)
+    paint_path_page(dc, resources_);
+  else if (state.page == installing_page)
+    paint_installing_page(dc, resources_);
+  else
+    paint_done_page(dc, resources_);
+  EndPaint(window_, &paint);
+}
+
+void installer_window::on_click(LPARAM position) {
+  const unsigned x = LOWORD(position), y = HIWORD(position);
+  if (inside(resources_.cancel_button_rect, x, y)) {
+    if (state.page >= done_page)
+      finish();
+    else
+      close();
+    return;
+  }
+  // Inside the sequence and the closing messages the page goes on by itself.
+  if (busy_ || !inside(resources_.ok_button_rect, x, y)) return;
+  on_ok();
+}
+
+void installer_window::on_ok() {
+  switch (state.page) {
+    case splash_page:
+    case website_page:
+      website_flow();
+      break;
+    case path_page:
+      install();
+      break;
+    case installing_page:
+      request_repaint();
+      break;
+    case done_page:
+      state.page = done_page_confirmed;
+      request_repaint();
+      break;
+    case done_page_confirmed:
+      finish();
+      break;
+  }
+}
+
+void installer_window::website_flow() {
+  if (!website_edit_) return;
+  {
+    window_dc dc(window_);
+    if (dc) paint_website_page(dc.get(), resources_);
+  }
+  // Shown anew, the field draws itself over the page just painted.
+  ShowWindow(website_edit_, SW_HIDE);
+  ShowWindow(website_edit_, SW_SHOW);
+  if (state.page == splash_page) prefill_website_address(website_edit_);
+  default_install_dir();
+  char address[website_field_bytes] = {};
+  GetWindowTextA(website_edit_, address, sizeof address);
+  std::memset(state.website_address, 0, sizeof state.website_address);
+  std::memcpy(state.website_address, address, sizeof address);
+  if (state.page == splash_page)
+    state.page = website_page;
+  else
+    to_path_page();
+  request_repaint();
+}
+
+void installer_window::to_path_page() {
+  ShowWindow(website_edit_, SW_HIDE);
+  DestroyWindow(website_edit_);
+  website_edit_ = nullptr;
+  if (GetSystemDirectoryA(state.system_dir, sizeof state.system_dir) >= sizeof state.system_dir)
+    state.system_dir[0] = 0;
+  settle_path_page_dir();
+  request_repaint();
+  write_net_settings();
+  state.page = path_page;
+}
+
+void installer_window::install() {
+  if (!state.payload || !state.work_buffer) {
+    char text[sizeof damaged_setup_format + sizeof home_page_address];
+    std::snprintf(text, sizeof text, damaged_setup_format, home_page_address);
+    ++busy_;
+    show_message(text, damaged_setup_caption, MB_OK);
+    --busy_;
+    close();
+    return;
+  }
+  state.page = installing_page;
+  ++busy_;
+  const sequence_end end = install_sequence_();
+  --busy_;
+  if (close_wanted_) {
+    close();
+    return;
+  }
+  switch (end) {
+    case sequence_end::refused:
+      close();
+      break;
+    case sequence_end::programs_use_ime:
+      ++busy_;
+      show_message(reinterpret_cast<const wchar_t*>(state.work_buffer), setup_caption, MB_OK);
+      --busy_;
+      state.page = path_page;
+      if (close_wanted_) close();
+      break;
+    case sequence_end::completed:
+      if (is_64bit_windows()) {
+        request_repaint();
+        SetTimer(window_, tryout_timer, tryout_delay_ms, nullptr);
+      } else {
+        finish();
+      }
+      break;
+  }
+}
+
+void installer_window::on_timer() {
+  KillTimer(window_, tryout_timer);
+  state.page = done_page;
+  SetWindowTextA(resources_.tryout_edit, "");
+  request_repaint();
+}
+
+void installer_window::finish() {
+  if (busy_) return;
+  ++busy_;
+  if (!verification_report())
+    show_message(state.restart_required == 1 ? restart_now_text : completed_text, setup_caption,
+                 MB_OK);
+  --busy_;
+  close();
+}
+
+void installer_window::close() {
+  if (busy_) {
+    close_wanted_ = true;
+    return;
+  }
+  if (closing_) return;
+  closing_ = true;
+  DestroyWindow(window_);
+}
+
+void installer_window::on_destroy() {
+  KillTimer(window_, tryout_timer);
+  set_path_page_painter(nullptr);
+  state.work_buffer = nullptr;
+  work_.reset();
+  release_payload_resource();
+  resources_.text_font = resources_.title_font = nullptr;
+  text_font_.reset();
+  title_font_.reset();
+  state.main_window = nullptr;
+  PostQuitMessage(0);
 }
 
 }  // namespace
 
 ATOM register_installer_class(HINSTANCE instance) {
   WNDCLASSA window_class = {};
-  window_class.lpfnWndProc = on_message;
+  window_class.lpfnWndProc = installer_window::procedure;
   window_class.hInstance = instance;
   window_class.hIcon = LoadIconA(instance, icon_name);
   window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  window_class.lpszMenuName = menu_name;
   window_class.lpszClassName = class_name;
   return RegisterClassA(&window_class);
 }
 
-int create_installer_window(HINSTANCE instance, int show_command) {
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - window_width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - 300) / 2;
-  const wchar_t* title = is_64bit_windows() ? title_64 : title_32;
-  if (state.oem_code_page == 950) title = title_950;
-  HWND window = CreateWindowExW(0, class_name_wide, title, WS_SYSMENU, x, y, window_width,
-                                window_height, nullptr, nullptr, instance, nullptr);
-  if (!window) return 0;
-  state.main_window = window;
-  ShowWindow(window, show_command);
-  UpdateWindow(window);
-  return 1;
+int create_installer_window(HINSTANCE instance, int show_command,
+                            install_sequence_fn install_sequence) {
+  return the_window.create(instance, show_command, install_sequence);
+}
+
+void finish_installation() { the_window.finish(); }
+
+void close_installer() { the_window.close(); }
+
+void settle_path_page_dir() {
+  default_install_dir();
+  use_fixed_dir_when_short(state.install_dir);
+}
+
+void use_fixed_dir_when_short(char (&dir)[text_capacity]) {
+  if (std::strlen(dir) < 3) std::snprintf(dir, sizeof dir, "%s", short_dir_fallback);
 }

@@ -19,25 +19,20 @@ constexpr COLORREF painted = RGB(0, 0, 255);
 
 int paint_count = 0;
 
-// Stands in for the installer window's painter: counts its paints and fills the page.
-LRESULT CALLBACK on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    unique_gdi_object brush(CreateSolidBrush(painted));
-    FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(brush.get()));
-    EndPaint(window, &paint);
-    ++paint_count;
-    return 0;
-  }
-  return DefWindowProcA(window, message, wparam, lparam);
+// Stands in for the installer window's path-page painter: counts its paints and fills the
+// page.
+void paint_whole_page(HDC dc) {
+  unique_gdi_object brush(CreateSolidBrush(painted));
+  RECT page = {0, 0, 400, 310};
+  FillRect(dc, &page, static_cast<HBRUSH>(brush.get()));
+  ++paint_count;
 }
 
 class Progress : public testing::Test {
  protected:
   void SetUp() override {
     WNDCLASSA window_class = {};
-    window_class.lpfnWndProc = on_message;
+    window_class.lpfnWndProc = DefWindowProcA;
     window_class.hInstance = GetModuleHandleA(nullptr);
     window_class.lpszClassName = "progress_test";
     RegisterClassA(&window_class);
@@ -50,6 +45,7 @@ class Progress : public testing::Test {
     UpdateWindow(window_);
     state.main_window = window_;
     state.run_mode = run_interactive;
+    set_path_page_painter(paint_whole_page);
   }
   void TearDown() override {
     state.main_window = nullptr;
@@ -105,10 +101,14 @@ TEST_F(Progress, DrawsTheBarItsValuesAskFor) {
 TEST_F(Progress, DrawsNothingInTheSilentMode) {
   clear();
   state.run_mode = run_silent;
+  const int paints_before = paint_count;
   show_progress(64, 64);
   show_progress(0, 64);
+  repaint_path_page();
+  EXPECT_EQ(paints_before, paint_count);
   EXPECT_EQ(background, pixel(200, 205));
   EXPECT_EQ(background, pixel(30, 191));
+  EXPECT_EQ(background, pixel(10, 10));
 }
 
 TEST_F(Progress, DrawsNothingWithoutAWindow) {
@@ -121,7 +121,7 @@ TEST_F(Progress, DrawsNothingWithoutAWindow) {
   EXPECT_EQ(paints_before, paint_count);
 }
 
-// The window's own painting runs at once, inside the call, not when messages are next read.
+// The path page is painted at once, inside the call, not when messages are next read.
 TEST_F(Progress, RepaintsTheWindowAtOnce) {
   clear();
   ASSERT_EQ(background, pixel(10, 10));

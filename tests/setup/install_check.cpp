@@ -184,8 +184,13 @@ std::vector<std::string> label_versions(const std::string& bytes) {
   for (size_t p = bytes.find(needle); p != std::string::npos; p = bytes.find(needle, p + 1)) {
     const size_t q = p + needle.size();
     if (q + 10 > bytes.size()) break;
-    // Only a label: a blank, any character, then digit, point, digit.
-    if (bytes[q] != ' ' || bytes[q + 6] != '.') continue;
+    // Only a label: a blank, any character, then digit, point, digit (UTF-16LE).
+    const auto digit = [&](size_t at) {
+      return bytes[at] >= '0' && bytes[at] <= '9' && bytes[at + 1] == 0;
+    };
+    if (bytes[q] != ' ' || bytes[q + 1] != 0 || bytes[q + 6] != '.' || bytes[q + 7] != 0 ||
+        !digit(q + 4) || !digit(q + 8))
+      continue;
     versions.push_back(std::string{bytes[q + 4], bytes[q + 6], bytes[q + 8]});
   }
   return versions;

@@ -11,6 +11,7 @@
 #include "archive/archive_reader.h"
 #include "core/installer_state.h"
 #include "core/payload_resource.h"
+#include "tests/setup/install_check.h"
 #include "tests/setup/setup_test_support.h"
 
 namespace {
@@ -51,23 +52,6 @@ std::wstring languages_of(HMODULE module, const char* type, const char* name) {
 BOOL CALLBACK count_name(HMODULE, LPCSTR, LPSTR, LONG_PTR param) {
   ++*reinterpret_cast<int*>(param);
   return TRUE;
-}
-
-// The version labels as the install's relabelling looks for them: the UTF-16LE product
-// name, a blank, one more character, then major digit, point, minor digit. The program
-// carries one in its version resource and the layout text it installs the IME under.
-std::vector<std::string> label_versions(const std::string& bytes) {
-  const std::wstring name = L"智能映舟输入平台";
-  const std::string pattern(reinterpret_cast<const char*>(name.data()), name.size() * 2);
-  std::vector<std::string> versions;
-  for (size_t p = bytes.find(pattern); p != std::string::npos && p + 26 <= bytes.size();
-       p = bytes.find(pattern, p + 1)) {
-    // The bare name (the relabelling's own search text) is no label.
-    const size_t q = p + 16;
-    if (bytes[q] == 0x20 && bytes[q + 1] == 0)
-      versions.push_back(std::string{bytes[q + 4], bytes[q + 6], bytes[q + 8]});
-  }
-  return versions;
 }
 
 std::wstring file_description(const std::wstring& path) {
@@ -190,6 +174,9 @@ TEST(Resources, CompanionCarriesNoPayload) {
   EXPECT_EQ(0u, state.payload_size);
 }
 
+// The version labels as the install's relabelling looks for them (the program carries one
+// in its version resource and the layout text it installs the IME under); the window's
+// titles that begin with the product name are no labels.
 TEST(Resources, VersionLabels) {
   struct label_case {
     const wchar_t* program;
