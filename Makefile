@@ -35,8 +35,10 @@ test: win32
 	ctest --test-dir $(HOST) --output-on-failure -j$(JOBS)
 	ctest --test-dir $(WIN64) --output-on-failure -j$(JOBS)
 
+# make run: the window, clicked by you on DISPLAY or through by a program under Xvfb;
+# make run SILENT=1: the silent installation.
 run: win32
-	@tools/run_main_job.sh $(CURDIR)/$(BUILD)
+	@tools/run_main_job.sh $(CURDIR)/$(BUILD) $(if $(SILENT),--silent)
 
 fuzz: host
 	tests/fuzz/run_fuzzer.sh $(or $(SECONDS),60)

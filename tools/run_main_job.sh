@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# The installer's main job: the real setup.exe installs the product silently into a fresh
-# Wine prefix (Windows 7, code page 936, 64-bit), as a user starts it; the boxes of the
-# companion it starts are answered. Then what it wrote is shown and the files are checked
-# against the payload with the project's own tool.
+# make run: the installer as a person meets it, setup.exe started without arguments in a
+# fresh Wine prefix (Windows 7, code page 936, 64-bit).
+#   With a display (DISPLAY set) the real installer window opens there for the person to
+#   click through.
+#   Without one it runs under Xvfb, and click_through.exe clicks through every page as a
+#   person would (an address typed, a skin chosen), saving a PNG of each page into
+#   build/screens/.
+#   make run SILENT=1 (--silent here): the silent installation, setup.exe kdczxumd27.
+# Then what the installation wrote is shown and the files are checked against the payload.
 set -euo pipefail
 build=${1:-build}
+mode=${2:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$build" && pwd)
 yzz=$build/host/bin/yzz
 payload=$build/win64/resources/ruzavar.yzz
-setup=$build/win64/bin/setup.exe
-answering_run=$build/win64/bin/answering_run.exe
+bin=$build/win64/bin
 echo "== payload $payload ($(stat -c %s "$payload") bytes, $("$yzz" list "$payload" | wc -l) lines listed)"
 
 log=$(mktemp)
@@ -19,9 +25,24 @@ cleanup() {
   if [ -n "$prefix" ]; then rm -rf "$prefix"; fi
 }
 trap cleanup EXIT
-echo "== $setup kdczxumd27 in a fresh prefix"
+
 set +e
-"$root/tests/harness/wine_run.sh" --build-dir "$build/win64" --keep -- "$answering_run" setup.exe kdczxumd27 2>"$log"
+if [ "$mode" = --silent ]; then
+  echo "== $bin/setup.exe kdczxumd27 in a fresh prefix"
+  "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" --keep -- \
+    "$bin/answering_run.exe" setup.exe kdczxumd27 2>"$log"
+elif [ -n "${DISPLAY:-}" ]; then
+  echo "== $bin/setup.exe in a fresh prefix, on the display $DISPLAY: click through it"
+  "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" --on-display --keep -- \
+    "$bin/setup.exe" 2>"$log"
+else
+  screens=$build/screens
+  rm -rf "$screens"
+  mkdir -p "$screens"
+  echo "== $bin/setup.exe in a fresh prefix under Xvfb, clicked through page by page"
+  "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" --keep -- \
+    "$bin/click_through.exe" "$screens" 2>"$log"
+fi
 rc=$?
 set -e
 prefix=$(sed -n 's/^prefix kept: //p' "$log")
@@ -59,7 +80,16 @@ WINEPREFIX=$prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
 for file in "$windows/yingpath.yzh" "$prefix/drive_c/yingzu/yingpath.yzh"; do
   echo "== ${file#"$prefix/"} ($(stat -c %s "$file") bytes): $(cat "$file")"
 done
+echo "== settings"
+echo "   yznetsj.dat: $(tr -d '\r' < "$install_dir/yznetsj.dat" | grep '^YZNETURL' | tr '\n' ' ')"
+echo "   wbpybz.yzh: $(tr -d '\0' < "$install_dir/wbpybz.yzh")"
+echo "   yzszsj43.yzh: status window byte $(od -An -tu1 -N1 "$install_dir/yzszsj43.yzh" | tr -d ' ')"
+if [ -f "$install_dir/install.yzh" ]; then echo "   install.yzh: $(cat "$install_dir/install.yzh")"; fi
+if [ -n "${screens:-}" ]; then
+  echo "== screens"
+  ls -1 "$screens" | sed 's/^/   /'
+fi
 echo "== verifying the installed files against the payload"
-# The files the installation changes after unpacking: relabelled, compacted, renamed or
-# removed variants.
+# The files the installation changes after unpacking: relabelled, rewritten, renamed or
+# removed.
 "$yzz" verify --exclude "ying320.ime ying321.ime ying640.ime ying641.ime yzszsj43.yzh setupw64.exe yingcyzk.bak vivadidu.exe yinglum6.exe " "$payload" "$install_dir"

@@ -42,8 +42,14 @@ constexpr char damaged_setup_format[] =
     "安装程序文件已损坏，无法安装！请到主页%s重新下载安装程序。";
 constexpr char damaged_setup_caption[] = "智能映舟";
 
-enum page_number { splash_page = 0, website_page = 1, path_page = 6, installing_page = 7,
-                   done_page = 8, done_page_confirmed = 9 };
+enum page_number {
+  splash_page = 0,
+  website_page = 1,
+  path_page = 6,
+  installing_page = 7,
+  done_page = 8,
+  done_page_confirmed = 9
+};
 
 bool inside(const RECT& rect, unsigned x, unsigned y) {
   return static_cast<LONG>(x) >= rect.left && static_cast<LONG>(x) <= rect.right &&
@@ -146,12 +152,13 @@ int installer_window::create(HINSTANCE instance, int show_command,
   HWND window = CreateWindowExW(0, class_name_wide, title, WS_SYSMENU, x, y, window_width,
                                 window_height, nullptr, nullptr, instance, this);
   if (!window) return 0;
-  // Neither visible nor framed; the pages show them.
+  // Neither visible nor framed; the pages show them. An address is longer than its field
+  // shows: the website field scrolls, so that all of its 99 characters can be typed.
   const DWORD edit_style = WS_CHILD | WS_SYSMENU;
   resources_.tryout_edit = CreateWindowExA(0, "EDIT", " ", edit_style, 120, 195, 230, 20, window,
                                            nullptr, instance, nullptr);
-  website_edit_ = CreateWindowExA(0, "EDIT", " ", edit_style, 130, 195, 230, 20, window, nullptr,
-                                  instance, nullptr);
+  website_edit_ = CreateWindowExA(0, "EDIT", " ", edit_style | ES_AUTOHSCROLL, 130, 195, 230, 20,
+                                  window, nullptr, instance, nullptr);
   ShowWindow(window, show_command);
   UpdateWindow(window);
   return 1;
@@ -161,10 +168,8 @@ void installer_window::on_create() {
   state.edition = 1;
   if (state.oem_code_page == 950) SetWindowTextW(window_, title_950);
   state.main_window = window_;
-  text_font_.reset(
-      CreateFontW(22, 7, 0, 0, 0, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"宋体"));
-  title_font_.reset(
-      CreateFontW(40, 20, 0, 0, 0, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"楷体"));
+  text_font_.reset(CreateFontW(22, 7, 0, 0, 0, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"宋体"));
+  title_font_.reset(CreateFontW(40, 20, 0, 0, 0, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"楷体"));
   resources_.text_font = static_cast<HFONT>(text_font_.get());
   resources_.title_font = static_cast<HFONT>(title_font_.get());
   resources_.ok_button_rect = ok_button_area;

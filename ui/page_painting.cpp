@@ -35,10 +35,9 @@ constexpr wchar_t splash_version[] = L"7.9 版";
 // The website page (wide texts).
 constexpr wchar_t website_title[] = L"智能映舟输入平台  系统安装";
 constexpr wchar_t website_edition[] = L"映舟拼音专版";
-constexpr const wchar_t* website_prompt[] = {
-    L"请输入你所在单位网站或你所在地政府网站的网址，",
-    L"智能映舟就可每天自动从所输入网站上下载相关文章，",
-    L"组建或增加系统文章库，以方便你的快速输入。"};
+constexpr const wchar_t* website_prompt[] = {L"请输入你所在单位网站或你所在地政府网站的网址，",
+                                             L"智能映舟就可每天自动从所输入网站上下载相关文章，",
+                                             L"组建或增加系统文章库，以方便你的快速输入。"};
 constexpr wchar_t website_field_label[] = L"所在单位网址：";
 // The path page (wide texts, the path line GBK).
 constexpr wchar_t path_title[] = L"智能映舟输入平台";
@@ -120,8 +119,7 @@ struct bitmap_file {
 
 bool read_bitmap(const unsigned char* file, size_t n, bitmap_file* out) {
   constexpr size_t file_header = 14;
-  if (n < file_header + sizeof(BITMAPINFOHEADER) || file[0] != 'B' || file[1] != 'M')
-    return false;
+  if (n < file_header + sizeof(BITMAPINFOHEADER) || file[0] != 'B' || file[1] != 'M') return false;
   BITMAPINFOHEADER info;
   std::memcpy(&info, file + file_header, sizeof info);
   const uint32_t pixel_offset =
@@ -129,8 +127,8 @@ bool read_bitmap(const unsigned char* file, size_t n, bitmap_file* out) {
   const unsigned bits = info.biBitCount;
   if (info.biSize < sizeof info || info.biSize > n - file_header || info.biWidth <= 0 ||
       info.biHeight <= 0 || info.biWidth > 0x7FFF || info.biHeight > 0x7FFF ||
-      info.biCompression != BI_RGB || !(bits == 1 || bits == 4 || bits == 8 || bits == 16 ||
-                                        bits == 24 || bits == 32))
+      info.biCompression != BI_RGB ||
+      !(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
     return false;
   // The colour table after the header, for the palette formats.
   const uint64_t colours = bits <= 8 ? (info.biClrUsed ? info.biClrUsed : 1u << bits) : 0;
@@ -212,9 +210,9 @@ void draw_payload_bitmap(int limit_x, int limit_y, HDC dc, const char* entry_nam
   if (dx >= limit_x) dw = 0;
   if (dy >= limit_y) dh = 0;
 
-  unique_gdi_object picture(
-      CreateDIBitmap(dc, bitmap.info, CBM_INIT, bitmap.pixels,
-                     reinterpret_cast<const BITMAPINFO*>(bitmap.info), DIB_RGB_COLORS));
+  unique_gdi_object picture(CreateDIBitmap(dc, bitmap.info, CBM_INIT, bitmap.pixels,
+                                           reinterpret_cast<const BITMAPINFO*>(bitmap.info),
+                                           DIB_RGB_COLORS));
   unique_memory_dc memory(CreateCompatibleDC(dc));
   if (!picture || !memory) return;
   selected_object selected(memory.get(), picture.get());

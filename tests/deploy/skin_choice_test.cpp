@@ -19,6 +19,7 @@
 #include "deploy/skin_dialog_ids.h"
 #include "tests/deploy/test_files.h"
 #include "tests/harness/message_boxes.h"
+#include "tests/harness/user_input.h"
 
 namespace {
 
@@ -61,21 +62,6 @@ bool wait_until(const std::function<bool()>& done, DWORD timeout_ms) {
     Sleep(20);
   }
   return true;
-}
-
-// Presses a control as the mouse does: a real button press and release at its centre,
-// through the system's input queue, once the control is what lies under that point.
-void mouse_click(HWND control) {
-  RECT r;
-  GetWindowRect(control, &r);
-  const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  wait_until([&] { return WindowFromPoint(centre) == control; }, 2000);
-  SetCursorPos(centre.x, centre.y);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
 }
 
 enum class click_kind { message, mouse };
@@ -133,7 +119,7 @@ class dialog_driver {
     for (int id : script_.clicks) {
       HWND button = GetDlgItem(dialog, id);
       if (script_.kind == click_kind::mouse) {
-        mouse_click(button);
+        mouse_click_on(button);
         wait_until([&] { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }, 2000);
       } else {
         SendMessageW(button, BM_CLICK, 0, 0);

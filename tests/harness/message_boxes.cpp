@@ -64,6 +64,12 @@ BOOL CALLBACK collect_box(HWND window, LPARAM param) {
 
 }  // namespace
 
+std::vector<HWND> visible_boxes(DWORD process_id) {
+  box_search search{process_id, {}};
+  EnumWindows(collect_box, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 seen_box read_box(HWND box) {
   seen_box seen;
   wchar_t text[4096] = {};
@@ -128,11 +134,10 @@ std::vector<seen_box> process_box_watcher::boxes() {
 void process_box_watcher::watch() {
   std::vector<HWND> answered;
   while (!stopping_) {
-    box_search s{process_id_, {}};
-    EnumWindows(collect_box, reinterpret_cast<LPARAM>(&s));
+    const std::vector<HWND> found = visible_boxes(process_id_);
     answered.erase(std::remove_if(answered.begin(), answered.end(), [](HWND w) { return !IsWindow(w); }),
                    answered.end());
-    for (HWND box : s.found) {
+    for (HWND box : found) {
       if (std::find(answered.begin(), answered.end(), box) != answered.end()) continue;
       answered.push_back(box);
       seen_box seen = read_box(box);

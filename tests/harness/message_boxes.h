@@ -59,6 +59,10 @@ class process_box_watcher {
   std::thread thread_;
 };
 
+// The visible message boxes of a process (0: of every process but this one), not the
+// dialogs of a program, which are #32770 windows too.
+std::vector<HWND> visible_boxes(DWORD process_id);
+
 // Reads a box window (class "#32770") into a seen_box.
 seen_box read_box(HWND box);
 // Presses the button with the given id (IDOK, IDYES ...) on a box.

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs one Windows program in a fresh Wine prefix, as a given system, under Xvfb.
 #   wine_run.sh --build-dir DIR [--winver win7|winxp64] [--codepage 936|950] [--bits 32|64]
-#               [--small-disk FOLDER=SIZE] [--keep] -- PROGRAM [ARGS...]
+#               [--small-disk FOLDER=SIZE] [--on-display] [--keep] -- PROGRAM [ARGS...]
 # The prefix is a copy of a template made once per build directory. The program's exit
 # code is the script's. --keep leaves the prefix behind and prints its path.
 # --small-disk mounts a tmpfs of SIZE (e.g. 400k) on the folder FOLDER of drive C: (made
 # when missing), in a mount namespace of the run's own, so that nothing outlives it: a
 # disk that fills up. Mounting needs root; the run fails and says so otherwise.
+# --on-display shows the program on the X display of DISPLAY instead of a private Xvfb.
 set -euo pipefail
 
-build_dir= winver=win7 codepage=936 bits=64 keep=0 small_disk=
+build_dir= winver=win7 codepage=936 bits=64 keep=0 small_disk= on_display=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) build_dir=$2; shift 2 ;;
@@ -18,6 +19,7 @@ while [ $# -gt 0 ]; do
     --bits) bits=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --small-disk) small_disk=$2; shift 2 ;;
+    --on-display) on_display=1; shift ;;
     --) shift; break ;;
     *) echo "wine_run.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -89,7 +91,11 @@ inner='
   /usr/lib/wine/wineserver -k >/dev/null 2>&1
   exit $rc'
 export wine winver locale
-run_x=(xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash -c "$inner" inner "$@")
+if [ "$on_display" = 1 ]; then
+  run_x=(bash -c "$inner" inner "$@")
+else
+  run_x=(xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash -c "$inner" inner "$@")
+fi
 set +e
 if [ -n "$small_disk" ]; then
   folder=$prefix/drive_c/${small_disk%%=*}

@@ -1,9 +1,10 @@
 // The installer window in this process: created as setup.exe creates it (this test program
 // carries the payload as setup.exe does), clicked with real mouse input, its pixels read
 // back, with an install sequence of the test's own where the page machine is the point.
-#include <windows.h>
+#include "ui/installer_window.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,7 @@
 #include "core/windows_version.h"
 #include "tests/deploy/test_files.h"
 #include "tests/harness/message_boxes.h"
-#include "ui/installer_window.h"
+#include "tests/harness/user_input.h"
 
 namespace {
 
@@ -73,25 +74,13 @@ bool pump_until(bool (*done)(), DWORD timeout_ms) {
 void click(POINT at, bool right = false) {
   POINT screen = at;
   ClientToScreen(state.main_window, &screen);
-  SetCursorPos(screen.x, screen.y);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
+  mouse_click_at(screen, right);
   pump();
 }
 
 // Types text into the window with the keyboard focus, character by character.
 void type(const std::wstring& text) {
-  for (wchar_t c : text) {
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wScan = input[1].ki.wScan = c;
-    input[0].ki.dwFlags = KEYEVENTF_UNICODE;
-    input[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-  }
+  type_text(text);
   pump();
 }
 
@@ -130,7 +119,9 @@ void make_complete_installation() {
 
 class Window : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_NE(0, register_installer_class(GetModuleHandleA(nullptr))); }
+  static void SetUpTestSuite() {
+    ASSERT_NE(0, register_installer_class(GetModuleHandleA(nullptr)));
+  }
 
   void SetUp() override { create(GetModuleHandleA(nullptr)); }
 
@@ -196,7 +187,7 @@ TEST_F(Window, CreatedOnTheSplashPage) {
   EXPECT_NE(nullptr, state.payload);
   EXPECT_NE(nullptr, state.work_buffer);
   EXPECT_EQ(install_dir, state.install_dir);
-  const std::wstring expected = GetOEMCP() == 950 ? L"智能映舟系統安裝"
+  const std::wstring expected = GetOEMCP() == 950    ? L"智能映舟系統安裝"
                                 : is_64bit_windows() ? L"智能映舟系统安装3264"
                                                      : L"智能映舟系统安装32";
   EXPECT_EQ(expected, window_title());
@@ -213,12 +204,10 @@ TEST_F(Window, ClicksOnTheSplashPage) {
     bool right;
     int page;  // after the click; -1: the window closed
   } cases[] = {
-      {{200, 257}, false, 0},  // between the buttons
-      {{10, 10}, false, 0},
-      {{141, 257}, false, 0},  // one pixel right of OK
-      {{90, 271}, false, 0},   // one pixel below OK
-      {{39, 245}, false, 0},
-      {{90, 244}, false, 0},
+      {{200, 257}, false, 0},                          // between the buttons
+      {{10, 10}, false, 0},   {{141, 257}, false, 0},  // one pixel right of OK
+      {{90, 271}, false, 0},                           // one pixel below OK
+      {{39, 245}, false, 0},  {{90, 244}, false, 0},
       {{259, 257}, false, 0},  // one pixel left of Cancel
       {{140, 257}, true, 1},   // OK's right edge, the right button
   };
@@ -281,14 +270,16 @@ TEST_F(Window, WebsitePageTakesTheAddressTypedAndGoesAway) {
 
   SetWindowTextA(field, "");
   click({200, 205});  // into the field
-  type(L"http://www.yz.gov.cn/");
+  // Longer than the field shows: it scrolls as the address is typed.
+  type(L"http://www.yingzhou-county.gov.cn/articles/daily/");
   click(ok_button);
   EXPECT_EQ(6, state.page);
   EXPECT_FALSE(IsWindow(field)) << "the website field is gone";
-  EXPECT_STREQ("http://www.yz.gov.cn/", state.website_address);
+  EXPECT_STREQ("http://www.yingzhou-county.gov.cn/articles/daily/", state.website_address);
   const bytes settings = read_bytes_or_empty(install_dir + "yznetsj.dat");
-  EXPECT_NE(std::string::npos, std::string(settings.begin(), settings.end())
-                                   .find("\r\nYZNETURL2=http://www.yz.gov.cn/\r\n"));
+  EXPECT_NE(std::string::npos,
+            std::string(settings.begin(), settings.end())
+                .find("\r\nYZNETURL2=http://www.yingzhou-county.gov.cn/articles/daily/\r\n"));
   char system_dir[MAX_PATH];
   GetSystemDirectoryA(system_dir, MAX_PATH);
   EXPECT_STREQ(system_dir, state.system_dir);
@@ -407,7 +398,8 @@ TEST_F(Window, DamagedInstallationIsReportedInsteadOfCompleted) {
   EXPECT_TRUE(window_closed());
   ASSERT_EQ(1u, boxes.boxes().size());
   // The report is GBK text in the ANSI box, as the system's code page reads it.
-  EXPECT_NE(std::wstring::npos, boxes.boxes()[0].text.find(as_ansi_box_text("安装出现错误！错误为：")));
+  EXPECT_NE(std::wstring::npos,
+            boxes.boxes()[0].text.find(as_ansi_box_text("安装出现错误！错误为：")));
 }
 
 // Clicks and the close box reach the window while an ownerless box of the sequence is

@@ -1,9 +1,10 @@
 // The page painters on a 400 x 310 memory bitmap (the whole page, also the rows the
 // window's client area cuts off), pixels read back with GetPixel.
 //   ui_painting_test PAYLOAD
-#include <windows.h>
+#include "ui/page_painting.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,6 @@
 #include "core/handles.h"
 #include "core/installer_state.h"
 #include "tests/deploy/test_files.h"
-#include "ui/page_painting.h"
 
 namespace {
 
@@ -36,8 +36,12 @@ class Canvas : public testing::Test {
     selected_ = SelectObject(dc_.get(), picture_.get());
     text_font_.reset(CreateFontW(22, 7, 0, 0, 0, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"宋体"));
     title_font_.reset(CreateFontW(40, 20, 0, 0, 0, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"楷体"));
-    resources_ = {static_cast<HFONT>(text_font_.get()), static_cast<HFONT>(title_font_.get()),
-                  ok_button_area, cancel_button_area, field_frame_area, nullptr};
+    resources_ = {static_cast<HFONT>(text_font_.get()),
+                  static_cast<HFONT>(title_font_.get()),
+                  ok_button_area,
+                  cancel_button_area,
+                  field_frame_area,
+                  nullptr};
     state.payload = payload.data();
     state.payload_size = payload.size();
     state.work_buffer = work_buffer.data();
@@ -131,8 +135,8 @@ TEST_F(Canvas, SplashShowsTheBitmapsTopAndTheEditionStrip) {
   ASSERT_EQ(310, bitmap.height);
   paint_splash_page(dc_.get(), resources_);
   // The 400 x 190 copy, unscaled, where no text lies over it.
-  for (const POINT p : {POINT{0, 0}, POINT{399, 0}, POINT{10, 10}, POINT{300, 50},
-                        POINT{399, 189}, POINT{0, 189}, POINT{51, 151}})
+  for (const POINT p : {POINT{0, 0}, POINT{399, 0}, POINT{10, 10}, POINT{300, 50}, POINT{399, 189},
+                        POINT{0, 189}, POINT{51, 151}})
     EXPECT_COLOUR(bitmap.at(p.x, p.y), pixel(p.x, p.y)) << p.x << "," << p.y;
   // Below it the splash gradient.
   EXPECT_COLOUR(RGB(0, 12, 165), pixel(395, 190)) << "line 190";
@@ -178,8 +182,8 @@ TEST_F(Canvas, SplashWithoutItsBitmapKeepsTheLoadingText) {
   CreateDirectoryA(other_dir.c_str(), nullptr);
   ASSERT_TRUE(write_bytes(other_dir + "blank.jpg", bytes(100, 'j')));
   DeleteFileA((other_dir + "other.yzz").c_str());
-  ASSERT_TRUE(append_to_archive((other_dir + "other.yzz").c_str(),
-                                (other_dir + "blank.jpg").c_str()));
+  ASSERT_TRUE(
+      append_to_archive((other_dir + "other.yzz").c_str(), (other_dir + "blank.jpg").c_str()));
   const bytes other = read_bytes_or_empty(other_dir + "other.yzz");
   for (const missing_case& c : cases) {
     SCOPED_TRACE(c.title);
