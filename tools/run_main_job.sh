@@ -50,6 +50,10 @@ echo "   exit code $rc"
 [ "$rc" = 0 ] && [ -d "$prefix" ] || { cat "$log" >&2; exit 1; }
 
 install_dir="$prefix/drive_c/Program Files/yingzu"
+if [ ! -d "$install_dir" ]; then
+  echo "== nothing was installed: the installer was left before its installation"
+  exit 0
+fi
 echo "== C:\\Program Files\\yingzu\\ ($(find "$install_dir" -type f | wc -l) files)"
 (cd "$install_dir" && find . -type f -printf '%10s  %P\n' | sort -k2)
 (cd "$install_dir" && find . -mindepth 1 -type d -printf "   (folder)  %P\\\\\n")

@@ -373,6 +373,19 @@ TEST_F(Window, CompletedInstallationEndsByTheSystem) {
   EXPECT_EQ(L"智能映舟", boxes.boxes()[0].caption);
 }
 
+TEST_F(Window, CancelOnTheInstallingPageClosesWithoutAMessage) {
+  if (!is_64bit_windows()) GTEST_SKIP() << "the installing page stays only on 64-bit Windows";
+  to_path_page();
+  click(ok_button);
+  ASSERT_EQ(7, state.page);
+  box_recorder boxes;
+  click(cancel_button);
+  EXPECT_TRUE(window_closed());
+  EXPECT_TRUE(boxes.boxes().empty()) << "no report, no completion message";
+  pump(1800);
+  EXPECT_TRUE(quit_seen);
+}
+
 TEST_F(Window, CancelOnTheDonePageFinishesFirst) {
   if (!is_64bit_windows()) GTEST_SKIP() << "no done page on 32-bit Windows";
   to_done_page();
