@@ -34,12 +34,84 @@ bool digest_matches(const char* computed, const unsigned char* stored) {
          std::strncmp(computed, reinterpret_cast<const char*>(stored), digest_text_size) == 0;
 }
 
+// Two names of one directory name the same file when they differ only in the letter case
+// of ASCII letters (Windows compares names so).
+bool same_file_name(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    const unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    if (lower(x) != lower(y)) return false;
+  }
+  return *a == *b;
+}
+
+bool is_entry_name(const char* name, const void* archive) {
+  archive_walk walk;
+  if (!begin_walk(*static_cast<const byte_span*>(archive), &walk)) return false;
+  archive_entry entry;
+  while (next_entry(&walk, &entry) == entry_status::ok) {
+    entry_name_text entry_name;
+    copy_entry_name(entry, entry_name, sizeof entry_name);
+    if (same_file_name(entry_name, name)) return true;
+  }
+  return false;
+}
+
+// Where the entries of one archive go: the directory, and beside every file the name it is
+// first written under; none of the archive's own names is ever given up for a file that
+// must move aside, nor used as that first name.
+struct unpack_place {
+  const char* dir;
+  byte_span archive;
+  char temporary[16];  // empty when every candidate is an entry name
+};
+
+unpack_place place_for(byte_span archive, const char* dir) {
+  unpack_place place{dir, archive, {}};
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    char candidate[] = "~yzunpk0.tmp";
+    candidate[7] = digit;
+    if (!is_entry_name(candidate, &place.archive)) {
+      std::memcpy(place.temporary, candidate, sizeof candidate);
+      break;
+    }
+  }
+  return place;
+}
+
+bool write_whole(const char* path, const unsigned char* data, size_t n) {
+  file_io::scoped_file file(file_io::create(path));
+  if (!file) return false;
+  return n == 0 || file_io::write(file.get(), data, n) == n;
+}
+
+// Makes room at target: deletes the old file, or moves it aside when it is in use.
+bool make_room(const char* target, const unpack_place& place) {
+  if (remove_file(target) == 0) return true;
+  return rename_aside_keeping(target, {is_entry_name, &place.archive}) == 0;
+}
+
+// The data is written whole under the temporary name first, and only then takes the
+// target's place: a write that fails (a full disk) leaves the old file as it was.
+bool replace_file(const char* target, const unsigned char* data, size_t n,
+                  const unpack_place& place) {
+  char temporary[max_path_bytes];
+  if (place.temporary[0] == 0 || !join_path(place.dir, place.temporary, temporary, sizeof temporary))
+    return make_room(target, place) && write_whole(target, data, n);
+  if (!write_whole(temporary, data, n) || !make_room(target, place) ||
+      !file_io::move(temporary, target)) {
+    file_io::remove(temporary);
+    return false;
+  }
+  return true;
+}
+
 bool unpack_entry(const archive_entry& entry, archive_layout layout, const char* name,
-                  mutable_byte_span scratch, const char* target_dir) {
+                  mutable_byte_span scratch, const unpack_place& place) {
   if (!is_plain_entry_name(entry) || scratch.data == nullptr || scratch.size < scratch_reserve)
     return false;
   char target[max_path_bytes];
-  if (!join_path(target_dir, name, target, sizeof target)) return false;
+  if (!join_path(place.dir, name, target, sizeof target)) return false;
 
   unsigned char* data = scratch.data + scratch_data_offset;
   uLongf unpacked = zlib_length(scratch.size - scratch_reserve);
@@ -56,14 +128,9 @@ bool unpack_entry(const archive_entry& entry, archive_layout layout, const char*
     if (!digest_matches(computed, entry.digest)) return false;
   }
 
-  if (remove_file(target) == -1) rename_aside(target);
-
   if (std::strcmp(name, word_library_entry) == 0)
     n = compact_word_list(data, n) + word_list_trailer_size;
-
-  file_io::scoped_file file(file_io::create(target));
-  if (!file) return false;
-  return n == 0 || file_io::write(file.get(), data, n) == n;
+  return replace_file(target, data, n, place);
 }
 
 // A report that never grows past its buffer.
@@ -123,6 +190,7 @@ bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* t
                      entry_failure_fn on_entry_failure, entry_filter_fn accepts) {
   archive_walk walk;
   if (target_dir == nullptr || !begin_walk(archive, &walk)) return false;
+  const unpack_place place = place_for(archive, target_dir);
   uint32_t written = 0;
   for (;;) {
     archive_entry entry;
@@ -134,7 +202,7 @@ bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* t
     if (scratch.data != nullptr && scratch.size > sizeof name)
       std::memcpy(scratch.data + scratch_name_offset, name, sizeof name);
     const bool ok =
-        status == entry_status::ok && unpack_entry(entry, walk.layout, name, scratch, target_dir);
+        status == entry_status::ok && unpack_entry(entry, walk.layout, name, scratch, place);
     if (ok) {
       ++written;
     } else if (on_entry_failure != nullptr) {

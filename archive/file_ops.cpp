@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "archive/archive_format.h"
+#include "archive/entry_name.h"
 #include "archive/file_io.h"
 
 int remove_file(const char* path) {
@@ -44,7 +45,9 @@ bool fifth_character_from_end(const char* path, size_t* start, size_t* width) {
 
 }  // namespace
 
-int rename_aside(const char* path) {
+int rename_aside(const char* path) { return rename_aside_keeping(path, {nullptr, nullptr}); }
+
+int rename_aside_keeping(const char* path, reserved_names reserved) {
   const size_t length = std::strlen(path);
   size_t start = 0, width = 0;
   if (length >= max_path_bytes || !fifth_character_from_end(path, &start, &width)) return -1;
@@ -56,6 +59,8 @@ int rename_aside(const char* path) {
     aside[start] = mark;
     // The path's own name is never its alternative: removing that would lose the file.
     if (std::strcmp(aside, path) == 0) continue;
+    if (reserved.is_reserved && reserved.is_reserved(file_name_part(aside), reserved.context))
+      continue;
     remove_file(aside);
     if (file_io::move(path, aside)) return 0;
   }

@@ -13,3 +13,13 @@ int remove_file(const char* path);
 // first. Returns 0 when the file was moved, -1 when both moves failed, no file stands at
 // path, or the path is too short to have an alternative name.
 int rename_aside(const char* path);
+
+// Names that must not be given up to make room: an alternative whose name part (the text
+// after the last separator) is reserved is neither removed nor used.
+struct reserved_names {
+  bool (*is_reserved)(const char* name, const void* context);
+  const void* context;
+};
+
+// As rename_aside, skipping the reserved alternatives; -1 when no free one is left.
+int rename_aside_keeping(const char* path, reserved_names reserved);

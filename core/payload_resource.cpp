@@ -1,5 +1,6 @@
 #include "core/payload_resource.h"
 
+#include "archive/archive_walk.h"
 #include "core/installer_state.h"
 #include "core/names.h"
 
@@ -19,4 +20,13 @@ bool lock_payload_resource(HMODULE module) {
 void release_payload_resource() {
   state.payload = nullptr;
   state.payload_size = 0;
+}
+
+bool payload_is_usable() {
+  archive_walk walk;
+  if (!state.payload || !begin_walk(byte_span{state.payload, state.payload_size}, &walk) ||
+      walk.count == 0)
+    return false;
+  archive_entry first;
+  return next_entry(&walk, &first) == entry_status::ok;
 }

@@ -10,3 +10,7 @@ bool lock_payload_resource(HMODULE module);
 
 // Forgets the payload; a loaded resource lives as long as its module.
 void release_payload_resource();
+
+// Whether state.payload can be installed from: it holds an archive header, at least one
+// entry, and that entry lies whole inside it. A resource cut to a few bytes does not.
+bool payload_is_usable();

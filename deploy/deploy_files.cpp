@@ -83,20 +83,20 @@ void replace_manager_program() {
   MoveFileA(variant.get(), manager.get());
 }
 
-void relabel_and_copy(const char* variant, const system_target& target) {
+bool relabel_and_copy(const char* variant, const system_target& target) {
   const installed_path source(variant);
   patch_version_label(source.get());
-  system_copy(source.get(), target, system_module);
+  return system_copy(source.get(), target, system_module);
 }
 
-void copy_module(const char* module, const system_target& target) {
+bool copy_module(const char* module, const system_target& target) {
   const installed_path source(module);
-  system_copy(source.get(), target, system_module);
+  return system_copy(source.get(), target, system_module);
 }
 
-void place_uninstaller(const char* uninstaller, const system_target& target) {
+bool place_uninstaller(const char* uninstaller, const system_target& target) {
   const installed_path source(uninstaller);
-  uninstaller_copy(source.get(), target, system_uninstaller);
+  return uninstaller_copy(source.get(), target, system_uninstaller);
 }
 
 bool unpack_payload() {
@@ -120,13 +120,15 @@ void ask_keep_old_data() {
   if (show_message(text, keep_data_caption, MB_YESNO) == IDYES) state.data_state = keep_old_data;
 }
 
-void unpack_first_pass() {
+bool unpack_first_pass() {
   clear_and_remove(manager_program_6);
   clear_and_remove(manager_program);
-  if (!unpack_payload())
+  if (!unpack_payload()) {
     show_unpack_incomplete();
-  else if (state.data_state == backup_made)
-    ask_keep_old_data();
+    return false;
+  }
+  if (state.data_state == backup_made) ask_keep_old_data();
+  return true;
 }
 
 system_kind find_system_kind() {
@@ -134,53 +136,61 @@ system_kind find_system_kind() {
   return state.os_major > 5 ? system_kind::windows_32_from_6 : system_kind::windows_32_before_6;
 }
 
-void first_pass_copies(system_kind kind, const system_target& native, const system_target& wow64) {
+// Every copy is made whatever the one before did; true when all of them were placed.
+bool first_pass_copies(system_kind kind, const system_target& native,
+                       const system_target& wow64) {
   const bool traditional = state.oem_code_page == traditional_code_page;
   const char* variant_for_32 = traditional ? variant_32_traditional : variant_32;
   const char* variant_for_64 = traditional ? variant_64_traditional : variant_64;
+  bool placed = true;
   switch (kind) {
     case system_kind::windows_64:
-      relabel_and_copy(variant_for_32, wow64);
-      relabel_and_copy(variant_for_64, native);
-      place_uninstaller(uninstaller_64, native);
+      placed &= relabel_and_copy(variant_for_32, wow64);
+      placed &= relabel_and_copy(variant_for_64, native);
+      placed &= place_uninstaller(uninstaller_64, native);
       replace_manager_program();
       break;
     case system_kind::windows_32_from_6:
       replace_manager_program();
-      relabel_and_copy(variant_for_32, native);
-      place_uninstaller(uninstaller_32, native);
+      placed &= relabel_and_copy(variant_for_32, native);
+      placed &= place_uninstaller(uninstaller_32, native);
       break;
     case system_kind::windows_32_before_6:
-      relabel_and_copy(variant_for_32, native);
-      place_uninstaller(uninstaller_32, native);
+      placed &= relabel_and_copy(variant_for_32, native);
+      placed &= place_uninstaller(uninstaller_32, native);
       break;
   }
+  return placed;
 }
 
-void second_pass_copies(system_kind kind, const system_target& native, const system_target& wow64) {
+bool second_pass_copies(system_kind kind, const system_target& native,
+                        const system_target& wow64) {
+  bool placed = true;
   switch (kind) {
     case system_kind::windows_64:
-      copy_module(module_32_copy, wow64);
-      copy_module(module_64, native);
+      placed &= copy_module(module_32_copy, wow64);
+      placed &= copy_module(module_64, native);
       break;
     case system_kind::windows_32_from_6:
-      copy_module(module_32_copy, native);
+      placed &= copy_module(module_32_copy, native);
       break;
     case system_kind::windows_32_before_6:
-      copy_module(module_32, native);
+      placed &= copy_module(module_32, native);
       break;
   }
+  return placed;
 }
 
 }  // namespace
 
-void deploy_files(int pass) {
+bool deploy_files(int pass) {
   CreateDirectoryA(state.install_dir, nullptr);
   if (state.os_major > 5) lower_integrity_level();
   repaint_path_page();
   Sleep(repaint_pause_ms);
 
-  if (pass == first_pass) unpack_first_pass();
+  bool complete = true;
+  if (pass == first_pass) complete = unpack_first_pass();
   repaint_path_page();
 
   SetFileAttributesA(installed_path(module_32_copy).get(), FILE_ATTRIBUTE_ARCHIVE);
@@ -200,13 +210,14 @@ void deploy_files(int pass) {
   const system_target wow64{state.wow64_dir, state.wow64_dir};
 
   if (pass == first_pass) {
-    first_pass_copies(kind, native, wow64);
+    complete &= first_pass_copies(kind, native, wow64);
     patch_version_label(installed_path(companion).get());
     write_uninstall_entry();
   } else {
-    second_pass_copies(kind, native, wow64);
+    complete &= second_pass_copies(kind, native, wow64);
     for (const char* variant :
          {variant_32, variant_32_traditional, variant_64, variant_64_traditional})
       remove_file(installed_path(variant).get());
   }
+  return complete;
 }

@@ -15,4 +15,6 @@ constexpr int second_pass = 1;
 // The 64-bit module always lands in the native system directory and the 32-bit one in
 // SysWOW64, whatever the bitness of this build. Failures are told by message boxes; the
 // pass always runs to its end. Sets system_dir (and wow64_dir on 64-bit Windows).
-void deploy_files(int pass);
+// True when the pass placed every file: the whole payload unpacked (first pass) and every
+// copy into the system directories made.
+bool deploy_files(int pass);

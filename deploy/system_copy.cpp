@@ -35,18 +35,20 @@ void show_copy_failed(const system_target& target, const char* name) {
 
 }  // namespace
 
-void system_copy(const char* source, const system_target& target, const char* name) {
+bool system_copy(const char* source, const system_target& target, const char* name) {
   char path[MAX_PATH];
   if (system_path(path, sizeof path, target.copy_dir, name)) {
-    if (copy_over(source, path)) return;
+    if (copy_over(source, path)) return true;
     rename_aside(path);
-    if (CopyFileA(source, path, FALSE)) return;
+    if (CopyFileA(source, path, FALSE)) return true;
   }
   show_copy_failed(target, name);
+  return false;
 }
 
-void uninstaller_copy(const char* source, const system_target& target, const char* name) {
+bool uninstaller_copy(const char* source, const system_target& target, const char* name) {
   char path[MAX_PATH];
-  if (system_path(path, sizeof path, target.copy_dir, name) && copy_over(source, path)) return;
+  if (system_path(path, sizeof path, target.copy_dir, name) && copy_over(source, path)) return true;
   show_copy_failed(target, name);
+  return false;
 }

@@ -12,8 +12,9 @@ struct system_target {
 
 // Copies source over copy_dir\name after clearing the target's attributes; when that
 // fails, moves the target aside (rename_aside) and copies once more. When the second
-// copy fails too, shows the copy-failure message naming shown_dir\name.
-void system_copy(const char* source, const system_target& target, const char* name);
+// copy fails too, shows the copy-failure message naming shown_dir\name. True when the
+// file was placed.
+bool system_copy(const char* source, const system_target& target, const char* name);
 
 // As system_copy without moving aside: the message follows the first failure.
-void uninstaller_copy(const char* source, const system_target& target, const char* name);
+bool uninstaller_copy(const char* source, const system_target& target, const char* name);

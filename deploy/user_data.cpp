@@ -188,18 +188,18 @@ int backup_user_data() {
   return kept_something ? 1 : 0;
 }
 
-void restore_user_data() {
-  if (!state.work_buffer) return;
+bool restore_user_data() {
+  if (!state.work_buffer) return true;
   const dir_path kept(state.previous_dir, backup_archive);
   const dir_path here(state.install_dir, backup_archive);
-  if (!here.ok) return;
+  if (!here.ok) return true;
   // Byte for byte, as the path file stored the directory.
   if (kept.ok && state.previous_dir[0] != 0 &&
       std::strcmp(state.install_dir, state.previous_dir) != 0)
     CopyFileA(kept.text, here.text, FALSE);
 
   loaded_archive archive;
-  if (!archive.load(here.text)) return;
+  if (!archive.load(here.text)) return true;
 
   extract_archive(archive.bytes(), mutable_byte_span{state.work_buffer, work_buffer_size},
                   state.install_dir, show_unpack_failure, is_backup_entry_name);
@@ -211,7 +211,8 @@ void restore_user_data() {
                                     restore_report_capacity, exclusions, is_backup_entry_name);
   if (report[0] != 0) {
     show_restore_failed(report);
-  } else if (state.run_mode != run_silent) {
-    show_restored(intact);
+    return false;
   }
+  if (state.run_mode != run_silent) show_restored(intact);
+  return true;
 }

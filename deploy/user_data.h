@@ -17,8 +17,8 @@ int backup_user_data();
 // checks them. Reports failures (the entries named, any other entry counted as failed)
 // in the ANSI box, success with the number of files in the wide one; the silent mode
 // reports failures only. A missing archive, one shorter than 100 bytes, or no memory:
-// nothing happens and nothing is shown.
-void restore_user_data();
+// nothing happens and nothing is shown. False when files were reported as not restored.
+bool restore_user_data();
 
 // Whether an archive entry of that name is one the backup writes for state.edition: a
 // group 1 ".bak" name, or a group 2 or group 3 file name.

@@ -10,7 +10,10 @@
 
 namespace {
 
-constexpr char integrity_format[] = "\"%s\\icacls.exe\" \"%s\" /SetIntegrityLevel Level: L";
+// icacls's documented form, "/setintegritylevel [(CI)(OI)]Level": the directory alone is
+// labelled low, so that low-integrity processes of the product can create their files in
+// it; the label is not inherited, which would let them rewrite the installed programs.
+constexpr char integrity_format[] = "\"%s\\icacls.exe\" \"%s\" /SetIntegrityLevel L";
 constexpr DWORD user_name_size = 198;
 
 }  // namespace

@@ -91,12 +91,14 @@ bool compose_companion_command(const char* install_dir, char* out, size_t size) 
   return true;
 }
 
-void install_procedure() {
+install_outcome install_procedure() {
   default_install_dir();
   write_path_files();
   // One level only; an existing directory is what we want, and a failure shows up as the
   // files that cannot be unpacked.
   CreateDirectoryA(state.install_dir, nullptr);
+  const DWORD made = GetFileAttributesA(state.install_dir);
+  bool complete = made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_DIRECTORY);
   grant_user_full_access(state.install_dir);
   char filer[text_capacity + sizeof filer_folder_format];
   std::snprintf(filer, sizeof filer, filer_folder_format, state.install_dir);
@@ -105,15 +107,17 @@ void install_procedure() {
 
   find_installed_layout();
   state.restart_required = 0;
-  if (state.product_found == product_found_marker && !take_old_modules_aside()) return;
+  if (state.product_found == product_found_marker && !take_old_modules_aside())
+    return install_outcome::failed;
 
-  deploy_files(first_pass);
+  complete &= deploy_files(first_pass);
   register_with_windows();
-  deploy_files(second_pass);
+  complete &= deploy_files(second_pass);
 
   write_user_agent_token();
   char autostart[command_capacity];
   if (compose_autostart_command(state.install_dir, autostart, sizeof autostart))
     write_autostart_value(autostart);
   if (is_64bit_windows()) start_companion();
+  return complete ? install_outcome::complete : install_outcome::failed;
 }

@@ -10,7 +10,11 @@
 // the 64-bit companion. state.payload and state.work_buffer must have been set up by the
 // caller. An earlier module that can be neither deleted nor moved aside ends it after a
 // message, with state.restart_required 1 and nothing deployed.
-void install_procedure();
+// Complete when every file was placed; failed when the directory could not be made, an
+// entry was not unpacked, a copy into the system directories failed or the earlier module
+// stayed in the way (the messages shown tell which).
+enum class install_outcome { complete, failed };
+install_outcome install_procedure();
 
 // The companion's command line for an installation directory (ending with a backslash):
 // the program path in double quotes, since Program Files holds a blank, then

@@ -30,8 +30,7 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
     case startup_path::register_companion:
       return register_companion(command_line);
     case startup_path::silent:
-      run_silent_install(instance);
-      return 0;
+      return run_silent_install(instance);
     case startup_path::interactive:
       break;
   }

@@ -5,18 +5,26 @@
 #include "core/payload_resource.h"
 #include "deploy/net_settings.h"
 #include "deploy/user_data.h"
+#include "setup/exit_codes.h"
 #include "setup/install_procedure.h"
 
-void run_silent_install(HMODULE executable) {
+int run_silent_install(HMODULE executable) {
   lock_payload_resource(executable);
   locked_global_memory work(GMEM_MOVEABLE | GMEM_ZEROINIT, work_buffer_size);
   state.work_buffer = static_cast<unsigned char*>(work.data());
+  if (!payload_is_usable() || !state.work_buffer) {
+    state.work_buffer = nullptr;
+    release_payload_resource();
+    return exit_install_failed;
+  }
 
   load_stored_website_address();
   state.data_state = backup_user_data() ? keep_old_data : no_backup;
-  install_procedure();
-  if (state.data_state == keep_old_data) restore_user_data();
+  bool complete = install_procedure() == install_outcome::complete;
+  if (state.data_state == keep_old_data) complete &= restore_user_data();
 
   state.work_buffer = nullptr;
   release_payload_resource();
+  if (!complete) return exit_install_failed;
+  return state.restart_required == 1 ? exit_restart_required : exit_installed;
 }

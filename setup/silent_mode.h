@@ -9,4 +9,8 @@
 // installation are saved first and put back afterwards (no question is asked: a backup
 // counts as the answer to keep them; success is not announced), and the web address the
 // user gave at an earlier installation is kept. Releases both again.
-void run_silent_install(HMODULE executable);
+// Returns the exit code: exit_installed, exit_restart_required when an earlier module was
+// only moved aside, exit_install_failed when the installation did not complete or the
+// user's files did not come back (nothing at all is done when the payload is missing or
+// cut short).
+int run_silent_install(HMODULE executable);

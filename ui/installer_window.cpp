@@ -275,7 +275,7 @@ void installer_window::to_path_page() {
 }
 
 void installer_window::install() {
-  if (!state.payload || !state.work_buffer) {
+  if (!payload_is_usable() || !state.work_buffer) {
     char text[sizeof damaged_setup_format + sizeof home_page_address];
     std::snprintf(text, sizeof text, damaged_setup_format, home_page_address);
     ++busy_;

@@ -53,31 +53,80 @@ TEST(ArchiveWin32, ReadOnlyInstalledFileIsReplaced) {
                                         (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
 }
 
+// A program file of this test placed at path and mapped as the loader maps a module in
+// use: it can be renamed but not deleted.
+class mapped_image {
+ public:
+  explicit mapped_image(const std::string& path) {
+    char self[MAX_PATH];
+    if (!GetModuleFileNameA(nullptr, self, sizeof self) || !CopyFileA(self, path.c_str(), FALSE))
+      return;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    image_ = CreateFileMappingA(file, nullptr, PAGE_READONLY | SEC_IMAGE, 0, 0, nullptr);
+    CloseHandle(file);
+    if (image_) view_ = MapViewOfFile(image_, FILE_MAP_READ, 0, 0, 0);
+  }
+  ~mapped_image() {
+    if (view_) UnmapViewOfFile(view_);
+    if (image_) CloseHandle(image_);
+  }
+  mapped_image(const mapped_image&) = delete;
+  mapped_image& operator=(const mapped_image&) = delete;
+  bool held() const { return view_ != nullptr; }
+
+ private:
+  HANDLE image_ = nullptr;
+  void* view_ = nullptr;
+};
+
 // A loaded IME module: its image is mapped, so it cannot be deleted but can be renamed.
 TEST(ArchiveWin32, ModuleInUseIsMovedAsideAndTheFreshFileWritten) {
   temp_dir dir;
-  char self[MAX_PATH];
-  ASSERT_NE(0u, GetModuleFileNameA(nullptr, self, sizeof self));
   const std::string module = dir / "yingzu4.ime";
-  ASSERT_TRUE(CopyFileA(self, module.c_str(), FALSE));
+  mapped_image loaded(module);
+  ASSERT_TRUE(loaded.held());
   const std::string module_bytes = read_file(module).value();
-  HANDLE file = CreateFileA(module.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  HANDLE image = CreateFileMappingA(file, nullptr, PAGE_READONLY | SEC_IMAGE, 0, 0, nullptr);
-  CloseHandle(file);
-  ASSERT_NE(nullptr, image);
-  void* view = MapViewOfFile(image, FILE_MAP_READ, 0, 0, 0);
-  ASSERT_NE(nullptr, view);
 
   EXPECT_EQ(-1, remove_file(module.c_str()));
   EXPECT_TRUE(unpack(current_archive({{"yingzu4.ime", "fresh module"}}), dir.path()));
   EXPECT_TRUE(recorded_failures().empty());
   EXPECT_EQ("fresh module", read_file(module).value_or(""));
   EXPECT_EQ(module_bytes, read_file(dir / "yingzu2.ime").value_or(""));
+}
 
-  UnmapViewOfFile(view);
-  CloseHandle(image);
+// A file in use moves aside, but never over a file of the same archive: the numbered
+// siblings just unpacked stay, and with no free name left the entry fails and reports.
+TEST(ArchiveWin32, FileInUseNeverTakesTheNameOfAnotherEntry) {
+  temp_dir dir;
+  mapped_image in_use(dir / "ying3.wav");
+  ASSERT_TRUE(in_use.held());
+  const std::string old_bytes = read_file(dir / "ying3.wav").value();
+  EXPECT_FALSE(unpack(current_archive({{"ying1.wav", "one"}, {"ying2.wav", "two"},
+                                       {"ying3.wav", "three"}}),
+                      dir.path()));
+  EXPECT_EQ(std::vector<std::string>{"ying3.wav"}, recorded_failures());
+  EXPECT_EQ("one", read_file(dir / "ying1.wav").value_or(""));
+  EXPECT_EQ("two", read_file(dir / "ying2.wav").value_or(""));
+  EXPECT_EQ(old_bytes, read_file(dir / "ying3.wav").value_or(""));
+  // A name in the other letter case is the same file.
+  temp_dir other;
+  mapped_image settings(other / "yzszsj03.yzh");
+  ASSERT_TRUE(settings.held());
+  EXPECT_FALSE(unpack(current_archive({{"YZSZSJ02.YZH", "2"}, {"yzszsj01.yzh", "1"},
+                                       {"yzszsj03.yzh", "3"}}),
+                      other.path()));
+  EXPECT_EQ("2", read_file(other / "YZSZSJ02.YZH").value_or(""));
+  EXPECT_EQ("1", read_file(other / "yzszsj01.yzh").value_or(""));
+  // A stale file of an earlier move that is no entry of the archive gives way as before.
+  temp_dir stale;
+  mapped_image sound(stale / "ying3.wav");
+  ASSERT_TRUE(sound.held());
+  write_file(stale / "ying2.wav", "moved aside by an earlier run");
+  EXPECT_TRUE(unpack(current_archive({{"ying3.wav", "three"}}), stale.path()));
+  EXPECT_EQ("three", read_file(stale / "ying3.wav").value_or(""));
+  EXPECT_NE("moved aside by an earlier run", read_file(stale / "ying2.wav").value_or(""));
 }
 
 // Windows moves no file that another handle holds without sharing: the entry fails and

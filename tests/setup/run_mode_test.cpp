@@ -72,29 +72,48 @@ TEST(RunMode, Is64BitWindowsTellsTheSystem) {
 }
 
 TEST(Regyz32Argument, ParseCases) {
-  const std::string long_dir(250, 'a');
+  const std::string long_dir = "D:\\" + std::string(250, 'a');
+  const std::string longest = "D:\\" + std::string(text_capacity - 4, 'a');
+  using arg = directory_argument;
   struct parse_case {
     std::string command_line;
+    arg result;
     std::string install_dir;  // afterwards; "=" means unchanged
   } cases[] = {
-      {"regyz32=D:\\x\\", "D:\\x\\"},
-      {"regyz32=D:\\My Files", "D:\\My Files"},
-      {"regyz32=D:\\My Files  ", "D:\\My Files  "},
-      {"REGYZ32=D:\\x\\", "="},
-      {"dir=1 regyz32=D:\\x\\", "="},
-      {"regyz32=", ""},
-      {"regyz32", "="},
-      {"regyz3", "="},
-      {"kdczxumd27 regyz32=E:\\y\\", "E:\\y\\"},
-      {"", "="},
-      {"regyz32=" + long_dir, long_dir.substr(0, text_capacity - 1)},
+      {"regyz32=D:\\x\\", arg::taken, "D:\\x\\"},
+      {"regyz32=D:\\My Files", arg::taken, "D:\\My Files"},
+      {"regyz32=D:\\My Files  ", arg::taken, "D:\\My Files"},
+      // Quotes around the argument or the directory, as a person or a script writes them.
+      {"\"regyz32=D:\\My Files\"", arg::taken, "D:\\My Files"},
+      {"regyz32=\"D:\\My Files\"", arg::taken, "D:\\My Files"},
+      {"regyz32=\"D:\\My Files\\\" ", arg::taken, "D:\\My Files\\"},
+      {"REGYZ32=D:\\x\\", arg::absent, "="},
+      {"dir=1 regyz32=D:\\x\\", arg::absent, "="},
+      {"regyz32", arg::absent, "="},
+      {"regyz3", arg::absent, "="},
+      {"", arg::absent, "="},
+      {"kdczxumd27 regyz32=E:\\y\\", arg::taken, "E:\\y\\"},
+      {"regyz32=" + longest, arg::taken, longest},
+      // No directory an installation can go to: refused, nothing taken.
+      {"regyz32=", arg::refused, "="},
+      {"regyz32=yingzu", arg::refused, "="},
+      {"regyz32=..\\x", arg::refused, "="},
+      {"regyz32=\\\\server\\share\\", arg::refused, "="},
+      {"regyz32=D:x", arg::refused, "="},
+      {"regyz32=D:\\a|b", arg::refused, "="},
+      {"regyz32=D:\\a<b>", arg::refused, "="},
+      {"regyz32=D:\\a?*", arg::refused, "="},
+      {"regyz32=D:\\a:b", arg::refused, "="},
+      {"regyz32=D:\\a\tb", arg::refused, "="},
+      {"regyz32=" + long_dir, arg::refused, "="},
   };
   const char default_dir[] = "C:\\Program Files\\yingzu\\";
   for (const parse_case& c : cases) {
     state = installer_state{};
     std::strcpy(state.install_dir, default_dir);
     std::memset(state.previous_dir, 'P', sizeof state.previous_dir);
-    parse_regyz32_argument(c.command_line.c_str());
+    EXPECT_EQ(c.result, parse_regyz32_argument(c.command_line.c_str()))
+        << "command line: " << c.command_line;
     EXPECT_EQ(c.install_dir == "=" ? std::string(default_dir) : c.install_dir, state.install_dir)
         << "command line: " << c.command_line;
     // The member after install_dir is never written, however long the argument.

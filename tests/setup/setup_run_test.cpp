@@ -138,51 +138,67 @@ TEST(SetupRun, SilentKeyInCapitalsWithASlash) {
 TEST(SetupRun, CompanionRecordsItsDirectoryOn64BitWindows6) {
   struct companion_case {
     const wchar_t* command_line;
-    std::string recorded;
+    std::string recorded;  // empty: refused
   } cases[] = {
       {L"regyz32=D:\\My Files", "D:\\My Files\\"},
+      // Quoted as a person or a script quotes it: the quotes are no part of the directory.
+      {L"\"regyz32=D:\\My Files\"", "D:\\My Files\\"},
+      {L"regyz32=\"D:\\My Files\"", "D:\\My Files\\"},
       // The key test folds case, the parse does not: the default directory is recorded.
       {L"REGYZ32=D:\\x\\", install_dir},
       {L"dir=1 regyz32=D:\\x\\", install_dir},
-      {L"regyz32=", "\\"},
+      // No directory an installation can go to.
+      {L"regyz32=", ""},
+      {L"regyz32=yingzu", ""},
+      {L"regyz32=..\\x", ""},
+      {L"regyz32=D:\\a|b", ""},
   };
   for (const companion_case& c : cases) {
     start_clean();
+    // Each case from a prefix without the product's layout: the entries seen are this run's.
+    remove_product_layout_entries();
     const std::wstring context = L"command line: " + std::wstring(c.command_line);
-    // Earlier silent runs in this prefix have registered the product already.
-    const size_t layouts_before = product_layout_entries().size();
     const setup_run run = run_setup_program(L"setupw64.exe", c.command_line);
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timed_out) << context;
-    EXPECT_EQ(0u, run.exit_code) << context;
-    if (windows_6() && expected_system.is_64bit) {
-      ASSERT_EQ(1u, run.boxes.size()) << context;
-      EXPECT_EQ(registered_text, run.boxes[0].text);
-      EXPECT_EQ(L"智能映舟", run.boxes[0].caption);
-      EXPECT_TRUE(run.boxes[0].has_ok);
-      EXPECT_TRUE(run.installer_windows.empty()) << context;
-      expect_path_files(c.recorded);
-      // install_ime asked the input method manager, which entered the system directory's module.
-      wchar_t system_dir[MAX_PATH] = {};
-      GetSystemDirectoryW(system_dir, MAX_PATH);
-      const std::wstring entry = product_layout_entry();
-      ASSERT_NE(std::wstring::npos, entry.find(L'|')) << entry;
-      EXPECT_EQ(0, lstrcmpiW((std::wstring(system_dir) + L"\\yingzu4.ime").c_str(),
-                             entry.substr(0, entry.find(L'|')).c_str()))
-          << entry;
-    } else {
+    if (!(windows_6() && expected_system.is_64bit)) {
       // Elsewhere the companion has nothing to do: it says so, and registers nothing.
+      EXPECT_EQ(0u, run.exit_code) << context;
       ASSERT_EQ(1u, run.boxes.size()) << context;
       EXPECT_EQ(companion_only_text, run.boxes[0].text);
       EXPECT_EQ(L"智能映舟", run.boxes[0].caption);
       EXPECT_TRUE(run.installer_windows.empty()) << context;
-      EXPECT_EQ(layouts_before, product_layout_entries().size());
+      EXPECT_TRUE(product_layout_entries().empty());
       if (windows_6())
         expect_path_files(install_dir);
       else
         EXPECT_FALSE(file_exists(windows_path_file())) << "5.x: the probe writes nothing";
       break;  // one case shows it
     }
+    ASSERT_EQ(1u, run.boxes.size()) << context;
+    EXPECT_EQ(L"智能映舟", run.boxes[0].caption);
+    EXPECT_TRUE(run.boxes[0].has_ok);
+    EXPECT_TRUE(run.installer_windows.empty()) << context;
+    if (c.recorded.empty()) {
+      EXPECT_EQ(1639u, run.exit_code) << context;
+      EXPECT_NE(std::wstring::npos, run.boxes[0].text.find(L"不是完整有效的路径")) << context;
+      EXPECT_TRUE(product_layout_entries().empty()) << context;
+      // The path files hold what the rights probe left there, the default directory.
+      expect_path_files(install_dir);
+      continue;
+    }
+    EXPECT_EQ(0u, run.exit_code) << context;
+    EXPECT_EQ(registered_text, run.boxes[0].text);
+    expect_path_files(c.recorded);
+    // install_ime asked the input method manager, which entered the system directory's module.
+    wchar_t system_dir[MAX_PATH] = {};
+    GetSystemDirectoryW(system_dir, MAX_PATH);
+    ASSERT_EQ(1u, product_layout_entries().size()) << context;
+    const std::wstring entry = product_layout_entry();
+    ASSERT_NE(std::wstring::npos, entry.find(L'|')) << entry;
+    EXPECT_EQ(0, lstrcmpiW((std::wstring(system_dir) + L"\\yingzu4.ime").c_str(),
+                           entry.substr(0, entry.find(L'|')).c_str()))
+        << entry;
   }
 }
 
