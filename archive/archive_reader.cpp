@@ -96,7 +96,8 @@ bool make_room(const char* target, const unpack_place& place) {
 bool replace_file(const char* target, const unsigned char* data, size_t n,
                   const unpack_place& place) {
   char temporary[max_path_bytes];
-  if (place.temporary[0] == 0 || !join_path(place.dir, place.temporary, temporary, sizeof temporary))
+  if (place.temporary[0] == 0 ||
+      !join_path(place.dir, place.temporary, temporary, sizeof temporary))
     return make_room(target, place) && write_whole(target, data, n);
   if (!write_whole(temporary, data, n) || !make_room(target, place) ||
       !file_io::move(temporary, target)) {

@@ -137,8 +137,7 @@ system_kind find_system_kind() {
 }
 
 // Every copy is made whatever the one before did; true when all of them were placed.
-bool first_pass_copies(system_kind kind, const system_target& native,
-                       const system_target& wow64) {
+bool first_pass_copies(system_kind kind, const system_target& native, const system_target& wow64) {
   const bool traditional = state.oem_code_page == traditional_code_page;
   const char* variant_for_32 = traditional ? variant_32_traditional : variant_32;
   const char* variant_for_64 = traditional ? variant_64_traditional : variant_64;
@@ -163,8 +162,7 @@ bool first_pass_copies(system_kind kind, const system_target& native,
   return placed;
 }
 
-bool second_pass_copies(system_kind kind, const system_target& native,
-                        const system_target& wow64) {
+bool second_pass_copies(system_kind kind, const system_target& native, const system_target& wow64) {
   bool placed = true;
   switch (kind) {
     case system_kind::windows_64:
