@@ -458,6 +458,20 @@ TEST_F(Window, MissingPayloadInstallsNothing) {
             boxes.boxes()[0].text);
 }
 
+// A payload cut to a few bytes is no payload either.
+TEST_F(Window, PayloadCutShortInstallsNothing) {
+  static const unsigned char cut[7] = {'Y', '0', 0x9E, 0x8D, 0x1E, 0, '['};
+  state.payload = cut;
+  state.payload_size = sizeof cut;
+  to_path_page();
+  box_recorder boxes;
+  click(ok_button);
+  EXPECT_EQ(0, sequence_runs);
+  EXPECT_TRUE(window_closed());
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_NE(std::wstring::npos, boxes.boxes()[0].text.find(as_ansi_box_text("安装程序文件已损坏")));
+}
+
 // While the files are deployed, the path page is on the window with the progress bar over
 // its path line, whatever page the window has moved to.
 TEST_F(Window, DeploymentShowsThePathPageAndTheBar) {
