@@ -9,8 +9,8 @@
 // work_buffer_size: the shared scratch of every operation that unpacks an archive or
 // composes a long message.
 #include "archive/archive_format.h"
-// Paths and texts are zero-terminated ANSI (GBK) in buffers of this size.
-constexpr size_t text_capacity = 200;
+// text_capacity: the size of the buffers of paths and texts.
+#include "core/path_text.h"
 constexpr int preload_places = 49;
 
 enum run_modes { run_interactive = 2, run_silent = 3 };

@@ -13,6 +13,7 @@
 #include "core/handles.h"
 #include "core/installer_state.h"
 #include "core/message_box.h"
+#include "deploy/backup_list.h"
 #include "deploy/unpack_failure.h"
 
 namespace {
@@ -34,63 +35,6 @@ static_assert(restore_report_capacity >= verify_report_room, "the report has its
 constexpr DWORD least_backup_bytes = 100;
 // The restore reads the whole archive; anything larger is no backup of ours.
 constexpr DWORD most_backup_bytes = 64u << 20;
-
-enum class backup_group {
-  through_copy,  // group 1: copied to the ".bak" of the same base name, which is saved
-  required,      // group 2: saved as it is
-  optional,      // group 3: saved when present
-};
-enum class edition_rule { any, pinyin, wubi };
-
-struct backup_file {
-  backup_group group;
-  const char* name;   // in the installation directory
-  const char* entry;  // its name in the archive
-  edition_rule rule;
-};
-
-// The backup list, in its order: the word library of the edition and the settings through
-// ".bak" copies, then the user's own phrase and settings files, then what may be there.
-constexpr backup_file backup_list[] = {
-    {backup_group::through_copy, "yingpyck.yzh", "yingpyck.bak", edition_rule::pinyin},
-    {backup_group::through_copy, "yingcyzk.yzh", "yingcyzk.bak", edition_rule::wubi},
-    {backup_group::through_copy, "yzszsj43.yzh", "yzszsj43.bak", edition_rule::any},
-    {backup_group::through_copy, "yfontset.yzh", "yfontset.bak", edition_rule::any},
-    {backup_group::through_copy, "ywbzlcz1.yzh", "ywbzlcz1.bak", edition_rule::any},
-    {backup_group::through_copy, "yzwbcmxz.yzh", "yzwbcmxz.bak", edition_rule::any},
-    {backup_group::through_copy, "yzdhzcm.yzh", "yzdhzcm.bak", edition_rule::any},
-    {backup_group::through_copy, "yingdhz.yzh", "yingdhz.bak", edition_rule::any},
-    {backup_group::through_copy, "yzgbkhz.yzh", "yzgbkhz.bak", edition_rule::any},
-    {backup_group::required, "yzszsj43.yzh", "yzszsj43.yzh", edition_rule::any},
-    {backup_group::required, "yingdwdw.txt", "yingdwdw.txt", edition_rule::any},
-    {backup_group::required, "yingzdym.yzh", "yingzdym.yzh", edition_rule::any},
-    {backup_group::required, "yzpyzdym.yzh", "yzpyzdym.yzh", edition_rule::any},
-    {backup_group::required, "yzwbpy.txt", "yzwbpy.txt", edition_rule::any},
-    {backup_group::required, "yingynhz.txt", "yingynhz.txt", edition_rule::any},
-    {backup_group::required, "yingzdfh.yzh", "yingzdfh.yzh", edition_rule::any},
-    {backup_group::optional, "userck.txt", "userck.txt", edition_rule::any},
-    {backup_group::optional, "delck.txt", "delck.txt", edition_rule::any},
-    {backup_group::optional, "ftyzzdym.txt", "ftyzzdym.txt", edition_rule::any},
-    {backup_group::optional, "ftpyzdym.txt", "ftpyzdym.txt", edition_rule::any},
-    {backup_group::optional, "ywb.ov1", "ywb.ov1", edition_rule::wubi},
-    {backup_group::optional, "yingpymb.ov1", "yingpymb.ov1", edition_rule::any},
-    {backup_group::optional, "yzgbkbh.yzh", "yzgbkbh.yzh", edition_rule::any},
-    {backup_group::optional, "yzszsj05.yzh", "yzszsj05.yzh", edition_rule::any},
-    {backup_group::optional, "yzszsj06.yzh", "yzszsj06.yzh", edition_rule::any},
-};
-
-bool listed_for_edition(const backup_file& file) {
-  const bool pinyin = state.edition == 1;
-  switch (file.rule) {
-    case edition_rule::any:
-      return true;
-    case edition_rule::pinyin:
-      return pinyin;
-    case edition_rule::wubi:
-      return !pinyin;
-  }
-  return false;
-}
 
 struct dir_path {
   char text[MAX_PATH];
@@ -160,11 +104,7 @@ void show_restored(int count) {
 
 }  // namespace
 
-bool is_backup_entry_name(const char* name) {
-  for (const backup_file& file : backup_list)
-    if (listed_for_edition(file) && std::strcmp(file.entry, name) == 0) return true;
-  return false;
-}
+bool is_backup_entry_name(const char* name) { return is_backup_entry_for(name, state.edition == 1); }
 
 int backup_user_data() {
   if (state.previous_dir[0] == 0 || !is_directory(state.previous_dir)) return 0;
@@ -174,8 +114,9 @@ int backup_user_data() {
   remove_file(archive.text);
 
   bool kept_something = false;
-  for (const backup_file& file : backup_list) {
-    if (!listed_for_edition(file)) continue;
+  for (size_t i = 0; i < backup_list_size; ++i) {
+    const backup_file& file = backup_list[i];
+    if (!listed_for(file, state.edition == 1)) continue;
     bool saved = false;
     if (!save_file(archive.text, file, &saved)) {
       remove_file(archive.text);

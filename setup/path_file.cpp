@@ -37,11 +37,10 @@ void read_path_file(char (&target)[text_capacity]) {
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return;
   // Whatever else wrote a longer file, the target keeps its terminator.
-  char text[text_capacity];
+  char bytes[text_capacity];
   DWORD got = 0;
-  if (!ReadFile(file.get(), text, sizeof text - 1, &got, nullptr)) got = 0;
-  text[got] = 0;
-  std::memcpy(target, text, got + 1);
+  if (!ReadFile(file.get(), bytes, sizeof bytes - 1, &got, nullptr)) got = 0;
+  take_path_file_text(bytes, got, target);
 }
 
 void write_path_files() {

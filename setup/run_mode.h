@@ -6,27 +6,14 @@
 // When both keys are present, only "regyz32" counts.
 #pragma once
 
+#include "core/path_text.h"
+
 enum class startup_path { interactive, silent, register_companion };
 
 // Sets state.run_mode (run_silent for the silent key, else it stays as it is) and calls
 // is_64bit_windows, refreshing state.os_major and state.wow64_dir; returns the path.
 startup_path choose_run_mode(const char* command_line);
 
-enum class directory_argument {
-  absent,   // no "regyz32=" at the first lower-case "r": install_dir stays as it is
-  taken,    // install_dir holds the directory
-  refused,  // not a directory an installation can go to: install_dir stays as it is
-};
-
-// Takes everything after the first lower-case "r" of the command line, blanks inside
-// included, when that "r" begins "regyz32=" exactly (case-sensitive), into
-// state.install_dir (at most text_capacity - 1 bytes; a longer one is refused). Quotes are
-// no part of a directory
-// (`"regyz32=D:\My Files"` and `regyz32="D:\My Files"` name D:\My Files), nor are
-// trailing blanks. The directory must be a full path on a drive ("D:\..."), without the
-// characters Windows forbids in names; anything else is refused.
+// Takes the directory of a "regyz32=" argument (directory_from_argument) into
+// state.install_dir; when it is absent or refused, install_dir stays as it is.
 directory_argument parse_regyz32_argument(const char* command_line);
-
-// Whether text is a full path on a drive: a letter, ":" and "\", and then no character
-// that Windows forbids in a path (control characters, < > : " | ? * and "/").
-bool is_full_directory_path(const char* text);

@@ -3,10 +3,6 @@
 // as a word list. Every buffer is a heap block of exactly its size, so the sanitizers see
 // a single byte read or written past it. An entry that lands outside the scratch
 // directory aborts the run.
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,56 +14,12 @@
 #include "archive/archive_reader.h"
 #include "archive/contains_text.h"
 #include "archive/word_list.h"
+#include "tests/fuzz/fuzz_dirs.h"
 
 namespace {
 
 // Small enough to keep runs fast, large enough for several entries of a real payload.
 constexpr size_t fuzz_scratch_size = 65536 + scratch_reserve;
-
-struct fuzz_dirs {
-  std::string parent;  // holds nothing but target
-  std::string target;  // where entries may land, with a final "/"
-};
-
-void clear_dir(const std::string& dir) {
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        unlink((dir + "/" + e->d_name).c_str());
-    }
-    closedir(d);
-  }
-}
-
-// Made once and never freed, so the exit handler can still use it.
-const fuzz_dirs& dirs() {
-  static const fuzz_dirs* const made = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/yzfuzz-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr) std::abort();
-    if (mkdir((pattern + "/t").c_str(), 0700) != 0) std::abort();
-    std::atexit([] {
-      clear_dir(dirs().target);
-      rmdir(dirs().target.c_str());
-      rmdir(dirs().parent.c_str());
-    });
-    return new fuzz_dirs{pattern, pattern + "/t/"};
-  }();
-  return *made;
-}
-
-void check_confined() {
-  DIR* d = opendir(dirs().parent.c_str());
-  if (d == nullptr) std::abort();
-  while (dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
-        std::strcmp(e->d_name, "t") != 0) {
-      std::fprintf(stderr, "entry escaped the target directory: %s\n", e->d_name);
-      std::abort();
-    }
-  }
-  closedir(d);
-}
 
 void ignore_failure(const char* name) {
   // The name must be a readable, terminated text.
@@ -78,7 +30,7 @@ void ignore_failure(const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fuzz_dirs& d = dirs();
+  const fuzz_dirs& d = scratch_dirs();
   std::vector<unsigned char> archive(data, data + size);
   const byte_span span{archive.data(), archive.size()};
 
