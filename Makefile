@@ -12,7 +12,7 @@ PRODUCT_DIR ?=
 WIN_COMMON := $(CMAKE_COMMON) -DYZ_HOST_BIN=$(CURDIR)/$(HOST)/bin \
               $(if $(PRODUCT_DIR),-DYZ_PRODUCT_DIR=$(abspath $(PRODUCT_DIR)))
 
-.PHONY: all deps host win64 win32 test run fuzz clean
+.PHONY: all deps host win64 win32 test run fuzz reproducible clean
 all: win32
 
 deps:
@@ -30,6 +30,11 @@ win32: win64
 	cmake -S . -B $(WIN32) $(WIN_COMMON) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw32.cmake \
 	      -DYZ_PAYLOAD_FILE=$(CURDIR)/$(WIN64)/resources/ruzavar.yzz
 	cmake --build $(WIN32) -j$(JOBS)
+	@sha256sum $(WIN32)/bin/setup.exe
+
+# Builds the deliverable a second time in a tree of its own and compares the bytes.
+reproducible: win32
+	tools/check_reproducible.sh $(CURDIR)/$(BUILD)
 
 test: win32
 	ctest --test-dir $(HOST) --output-on-failure -j$(JOBS)
