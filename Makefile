@@ -12,7 +12,7 @@ PRODUCT_DIR ?=
 WIN_COMMON := $(CMAKE_COMMON) -DYZ_HOST_BIN=$(CURDIR)/$(HOST)/bin \
               $(if $(PRODUCT_DIR),-DYZ_PRODUCT_DIR=$(abspath $(PRODUCT_DIR)))
 
-.PHONY: all deps host win64 win32 test run fuzz reproducible clean
+.PHONY: all deps host win64 win32 test run bench fuzz reproducible clean
 all: win32
 
 deps:
@@ -44,6 +44,12 @@ test: win32
 # make run SILENT=1: the silent installation.
 run: win32
 	@tools/run_main_job.sh $(CURDIR)/$(BUILD) $(if $(SILENT),--silent)
+
+# make bench: the setup's figures against their floors and against NSIS, written to
+# build/bench/report.md. Figures never fail the build; BENCH_ROUNDS sets the rounds.
+bench: win32
+	@tools/install_deps.sh --bench
+	@bench/run_bench.sh $(CURDIR)/$(BUILD)
 
 fuzz: host
 	tests/fuzz/run_fuzzer.sh $(or $(SECONDS),60)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the builds and tests need; quick when all are present.
+#   install_deps.sh --bench   also what make bench needs beyond them (NSIS).
 set -euo pipefail
 packages=(
   cmake ninja-build make g++ pkg-config
@@ -9,6 +10,10 @@ packages=(
   wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-zenhei locales
   clang libclang-rt-14-dev
 )
+if [ "${1:-}" = --bench ]; then
+  # The installer the benchmark builds to compare the setup with.
+  packages+=(nsis)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
