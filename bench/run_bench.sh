@@ -230,7 +230,7 @@ report=$out/report.md
   echo "Each run in a fresh copy of one template prefix, Windows 7 with no syswow64 (32-bit: no"
   echo "companion). Timed inside Wine by \`timed_run.exe\`: QueryPerformanceCounter from CreateProcess"
   echo "to the end of the process, after an untimed warm-up run of \`do_nothing.exe\` in the same"
-  echo "prefix, so that the prefix's start is not measured. Every setup run was checked afterwards"
+  echo "prefix and a 1 s pause, so that the prefix's start is not measured. Every setup run was checked afterwards"
   echo "(\`yzz verify\`: all $entries entries, less the files the installation changes on purpose;"
   echo "yingzu4.ime in System32), every NSIS run too ($entries files, \`yzz verify\`)."
   echo

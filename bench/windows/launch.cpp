@@ -2,6 +2,12 @@
 
 #include <cwchar>
 
+namespace {
+
+constexpr DWORD settle_ms = 1000;
+
+}  // namespace
+
 std::wstring command_line(int argc, wchar_t** argv) {
   std::wstring command;
   for (int i = 0; i < argc; ++i) {
@@ -30,6 +36,7 @@ bool warm_up(const wchar_t* warm_up_program) {
   WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  Sleep(settle_ms);
   return true;
 }
 
