@@ -290,6 +290,8 @@ report=$out/report.md
   row "setup.exe kdczxumd27" memory_setup_mib 2
   row "do_nothing.exe 1000" memory_floor_mib 2
   echo
+  echo "Difference of the medians, setup.exe less do_nothing.exe: $(mib "$(awk -v a="$(median memory_setup)" -v b="$(median memory_floor)" 'BEGIN { print a - b }')")."
+  echo
   echo "## 6. The window"
   echo
   echo "\`splash_timer.exe\`: from CreateProcess of \`setup.exe\` (no arguments) until five points of the"
