@@ -95,6 +95,12 @@ bool make_room(const char* target, const unpack_place& place) {
 // target's place: a write that fails (a full disk) leaves the old file as it was.
 bool replace_file(const char* target, const unsigned char* data, size_t n,
                   const unpack_place& place) {
+  // Where nothing stands, there is nothing to keep; a file cut short does not stay.
+  if (file_io::kind_of(target) == file_io::path_kind::missing) {
+    if (write_whole(target, data, n)) return true;
+    file_io::remove(target);
+    return false;
+  }
   char temporary[max_path_bytes];
   if (place.temporary[0] == 0 ||
       !join_path(place.dir, place.temporary, temporary, sizeof temporary))

@@ -157,6 +157,9 @@ for run in $(seq "$memory_floor_runs"); do
   in_fresh_prefix "$win_bin/timed_run.exe" "$do_nothing" "$do_nothing" 1000
   record memory_floor "$(field peak_working_set)"
   done_with_prefix
+  in_fresh_prefix "$win_bin/timed_run.exe" "$do_nothing" "$do_nothing" 1000 dlls
+  record memory_floor_dlls "$(field peak_working_set)"
+  done_with_prefix
 done
 
 # --- 6. The window: from the start to the splash bitmap on the screen ------------------------
@@ -202,6 +205,7 @@ derive install_ratio '($1 - $3) / ($2 - $3)' install_setup install_nsis install_
 derive splash_ratio '$1 / $2' splash_setup splash_floor
 derive memory_setup_mib '$1 / 1048576' memory_setup
 derive memory_floor_mib '$1 / 1048576' memory_floor
+derive memory_floor_dlls_mib '$1 / 1048576' memory_floor_dlls
 
 report=$out/report.md
 {
@@ -284,13 +288,16 @@ report=$out/report.md
   echo "process runs: Wine mostly answers 0 once it has ended) of setup.exe in the runs of table 2,"
   echo "against the bound: payload + 2 MiB + 1 MiB = $memory_bound bytes ($(mib "$memory_bound")). Under"
   echo "Wine the working set is the Unix process's resident set, Wine's own libraries included; a"
-  echo "do_nothing.exe that waits a second shows that share."
+  echo "do_nothing.exe that waits a second shows that share, and with the system libraries the"
+  echo "setup loads (\`dlls\`) what remains for the setup's own memory."
   echo
   table_head "figure (MiB)"
   row "setup.exe kdczxumd27" memory_setup_mib 2
   row "do_nothing.exe 1000" memory_floor_mib 2
+  row "do_nothing.exe 1000 dlls" memory_floor_dlls_mib 2
   echo
-  echo "Difference of the medians, setup.exe less do_nothing.exe: $(mib "$(awk -v a="$(median memory_setup)" -v b="$(median memory_floor)" 'BEGIN { print a - b }')")."
+  echo "Difference of the medians, setup.exe less do_nothing.exe: $(mib "$(awk -v a="$(median memory_setup)" -v b="$(median memory_floor)" 'BEGIN { print a - b }')");"
+  echo "setup.exe less do_nothing.exe with the same libraries, its own: $(mib "$(awk -v a="$(median memory_setup)" -v b="$(median memory_floor_dlls)" 'BEGIN { print a - b }')")."
   echo
   echo "## 6. The window"
   echo
@@ -315,5 +322,7 @@ report=$out/report.md
   echo "| setup's own code and resources against NSIS's stub and header | $setup_own bytes | $nsis_own bytes | $(verdict "$setup_own" "<=" "$nsis_own") |"
   peak=$(median memory_setup)
   echo "| peak working set of setup.exe | $(fixed "$peak" 0) bytes | $memory_bound bytes | $(verdict "$peak" "<=" "$memory_bound") |"
+  own=$(awk -v a="$peak" -v b="$(median memory_floor_dlls)" 'BEGIN { print a - b }')
+  echo "| its own part, above Wine with the same libraries | $(fixed "$own" 0) bytes | $memory_bound bytes | $(verdict "$own" "<=" "$memory_bound") |"
 } >"$report"
 cat "$report"

@@ -65,6 +65,11 @@ struct installed_path {
   const char* get() const { return text; }
 };
 
+// Lets the path page just painted be seen; without a window there is nothing to see.
+void pause_for_repaint() {
+  if (state.main_window && state.run_mode != run_silent) Sleep(repaint_pause_ms);
+}
+
 void clear_and_remove(const char* name) {
   const installed_path path(name);
   SetFileAttributesA(path.get(), FILE_ATTRIBUTE_ARCHIVE);
@@ -183,9 +188,10 @@ bool second_pass_copies(system_kind kind, const system_target& native, const sys
 
 bool deploy_files(int pass) {
   CreateDirectoryA(state.install_dir, nullptr);
-  if (state.os_major > 5) lower_integrity_level();
+  // The label is the directory's: once is enough, and each time starts a program.
+  if (state.os_major > 5 && pass == first_pass) lower_integrity_level();
   repaint_path_page();
-  Sleep(repaint_pause_ms);
+  pause_for_repaint();
 
   bool complete = true;
   if (pass == first_pass) complete = unpack_first_pass();
@@ -195,7 +201,7 @@ bool deploy_files(int pass) {
   local_copy(module_32, module_32_copy);
   local_copy(wubi_library_unpacked, wubi_library);
   local_copy(pinyin_library_unpacked, pinyin_library);
-  Sleep(repaint_pause_ms);
+  pause_for_repaint();
   show_progress(0, progress_steps);
 
   // is_64bit_windows also refreshes os_major and wow64_dir.

@@ -23,11 +23,16 @@ constexpr size_t gbk_path_capacity = 4096;
 // verify's report: ample for any archive's names, so nothing is left out.
 constexpr size_t report_capacity = 1 << 20;
 
+// One sized read of the whole file.
 bool read_whole_file(const char* path, std::vector<unsigned char>* bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes->data()), size);
+  return in.gcount() == size;
 }
 
 // GBK text for the terminal: UTF-8 where it converts, otherwise \xHH for every byte that
