@@ -40,6 +40,8 @@ bool product_layout_is_active() {
 
 }  // namespace
 
+layout_activator activate_keyboard_layout = ActivateKeyboardLayout;
+
 void read_active_layout_description(char* buffer, size_t size) {
   std::memset(buffer, 0, size);
   if (size <= KL_NAMELENGTH) return;
@@ -95,6 +97,6 @@ bool activate_installed_layout() {
     state.installed_hkl = find_product_layout(loaded, count, ImmGetDescriptionA);
   }
   if (!state.installed_hkl) return false;
-  ActivateKeyboardLayout(state.installed_hkl, set_for_process);
+  activate_keyboard_layout(state.installed_hkl, set_for_process);
   return true;
 }

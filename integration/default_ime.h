@@ -19,8 +19,14 @@ int check_default_ime_for(windows_family family, bool sixty_four_bit, bool produ
 
 // On the done pages (state.page 7 and above), unless the product's layout is active
 // already, makes state.installed_hkl (found among the loaded layouts when still 0) the
-// process's layout. True when it asked Windows to activate one.
+// process's layout through activate_keyboard_layout with KLF_SETFORPROCESS. True when it
+// asked Windows to activate one.
 bool activate_installed_layout();
+
+// The call that activates a layout: ActivateKeyboardLayout. Replaceable because Wine does
+// not carry out KLF_SETFORPROCESS, so the tests watch the call in its place.
+using layout_activator = HKL(WINAPI*)(HKL, UINT);
+extern layout_activator activate_keyboard_layout;
 
 // The active layout's name, overwritten by its description where it has one, into a
 // buffer of at least 51 bytes: always terminated.

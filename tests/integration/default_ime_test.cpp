@@ -230,15 +230,43 @@ TEST(ActiveLayout, DescriptionOrNameAlwaysTerminated) {
   EXPECT_FALSE(names_product_layout(buffer));
 }
 
+// What activate_installed_layout asks of Windows, seen in place of ActivateKeyboardLayout:
+// Wine refuses KLF_SETFORPROCESS and would show no switch to look at.
+struct activation_call {
+  HKL layout;
+  UINT flags;
+};
+std::vector<activation_call> activations;
+
+HKL WINAPI record_activation(HKL layout, UINT flags) {
+  activations.push_back({layout, flags});
+  return GetKeyboardLayout(0);
+}
+
+// A layout of the user's language other than the active one: Wine switches the thread to
+// such a layout when asked without KLF_SETFORPROCESS.
+HKL inactive_layout() {
+  const ULONG_PTR language = reinterpret_cast<ULONG_PTR>(GetKeyboardLayout(0)) & 0xFFFF;
+  return reinterpret_cast<HKL>(language | 0xE0F00000);
+}
+
 class Activation : public testing::Test {
  protected:
-  void SetUp() override { reset_installer_state(); }
+  void SetUp() override {
+    reset_installer_state();
+    activations.clear();
+    activate_keyboard_layout = record_activation;
+  }
+  void TearDown() override { activate_keyboard_layout = product_activator; }
+
+  const layout_activator product_activator = activate_keyboard_layout;
 };
 
 TEST_F(Activation, NothingBeforeTheDonePages) {
   state.page = 6;
-  state.installed_hkl = GetKeyboardLayout(0);
+  state.installed_hkl = inactive_layout();
   EXPECT_FALSE(activate_installed_layout());
+  EXPECT_TRUE(activations.empty());
 }
 
 TEST_F(Activation, ProductLayoutNotLoadedIsSearchedAgainNextTime) {
@@ -247,17 +275,44 @@ TEST_F(Activation, ProductLayoutNotLoadedIsSearchedAgainNextTime) {
   EXPECT_EQ(nullptr, state.installed_hkl);
   EXPECT_FALSE(activate_installed_layout());
   EXPECT_EQ(nullptr, state.installed_hkl);
+  EXPECT_TRUE(activations.empty());
 }
 
-TEST_F(Activation, KnownLayoutIsActivatedOnTheDonePages) {
-  HKL loaded[50];
-  ASSERT_GT(GetKeyboardLayoutList(50, loaded), 0);
+TEST_F(Activation, KnownLayoutIsActivatedForTheProcessOnTheDonePages) {
+  const HKL installed = inactive_layout();
+  ASSERT_NE(GetKeyboardLayout(0), installed);
   for (int page : {7, 8, 9}) {
+    SCOPED_TRACE(page);
+    activations.clear();
     state.page = page;
-    state.installed_hkl = loaded[0];
-    EXPECT_TRUE(activate_installed_layout()) << page;
-    EXPECT_EQ(loaded[0], state.installed_hkl);
+    state.installed_hkl = installed;
+    EXPECT_TRUE(activate_installed_layout());
+    EXPECT_EQ(installed, state.installed_hkl);
+    ASSERT_EQ(1u, activations.size());
+    EXPECT_EQ(installed, activations[0].layout);
+    EXPECT_EQ(static_cast<UINT>(KLF_SETFORPROCESS), activations[0].flags);
   }
+}
+
+// The product's own call reaches Wine, which answers KLF_SETFORPROCESS with
+// ERROR_CALL_NOT_IMPLEMENTED and keeps the thread's layout; without the flag it would have
+// switched the thread to the layout.
+TEST_F(Activation, WineRefusesTheProcessWideActivation) {
+  activate_keyboard_layout = product_activator;
+  const HKL before = GetKeyboardLayout(0);
+  state.page = 7;
+  state.installed_hkl = inactive_layout();
+
+  SetLastError(ERROR_SUCCESS);
+  const bool asked = activate_installed_layout();
+  const DWORD error = GetLastError();
+  const HKL after = GetKeyboardLayout(0);
+  // Later tests expect Wine's layout, whatever happened here.
+  if (after != before) ActivateKeyboardLayout(before, 0);
+
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED), error);
+  EXPECT_EQ(before, after);
 }
 
 }  // namespace
