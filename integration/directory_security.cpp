@@ -18,6 +18,8 @@ constexpr DWORD user_name_size = 198;
 
 }  // namespace
 
+dacl_setter set_named_security_info = SetNamedSecurityInfoA;
+
 unique_local_memory merge_full_access(PACL old_dacl, const char* user) {
   char trustee[text_capacity];
   std::snprintf(trustee, sizeof trustee, "%s", user);
@@ -47,8 +49,9 @@ bool grant_user_full_access(const char* path) {
   char object[MAX_PATH];
   const int length = std::snprintf(object, sizeof object, "%s", path);
   if (length < 0 || static_cast<size_t>(length) >= sizeof object) return false;
-  return SetNamedSecurityInfoA(object, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                               static_cast<PACL>(new_dacl.get()), nullptr) == ERROR_SUCCESS;
+  return set_named_security_info(object, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                 nullptr, static_cast<PACL>(new_dacl.get()),
+                                 nullptr) == ERROR_SUCCESS;
 }
 
 bool compose_integrity_command(const char* install_dir, const char* system_dir, char* out,

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <windows.h>
+// aclapi.h needs the types of windows.h.
+#include <aclapi.h>
 
 #include "core/handles.h"
 
@@ -17,3 +19,10 @@ using unique_local_memory = unique_handle<local_memory_traits>;
 // subdirectories, merged in (SetEntriesInAclA). Empty when the merge fails, for example
 // for a name that names no account.
 unique_local_memory merge_full_access(PACL old_dacl, const char* user);
+
+// The call that puts the merged DACL on the directory: SetNamedSecurityInfoA. Replaceable
+// because Wine keeps no DACL on a directory and reports one made from its Unix mode, in
+// which the user has full access anyway; the tests watch what is handed over here.
+using dacl_setter = DWORD(WINAPI*)(LPSTR, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID, PSID, PACL,
+                                   PACL);
+extern dacl_setter set_named_security_info;
