@@ -80,6 +80,10 @@ TEST_F(DefaultIme, ProductIsDefaultAndTheUserAgrees) {
               reg::get_nt_list(HKEY_CURRENT_USER, user_preload));
     // The default profile gets the current user's first two places.
     EXPECT_EQ((std::vector<std::string>{"00000409", product_id, "d3"}), reg::get_nt_list(HKEY_USERS, default_profile));
+    for (int place : {1, 2}) {
+      EXPECT_TRUE(place_stored_as_text(windows_family::nt, place));
+      EXPECT_TRUE(reg::nt_place_stored_as_text(HKEY_USERS, default_profile, place));
+    }
   } else {
     ASSERT_EQ(1u, recorder.boxes().size());
     expect_box(recorder.boxes()[0], default_input_method, false);
@@ -155,6 +159,8 @@ TEST_F(DefaultIme, NinexListSwappedWhenTheUserAgrees) {
   expect_box(recorder.boxes()[1], question, true);
   EXPECT_EQ((std::vector<std::string>{"00000409", "E0010804", "E0020804"}),
             reg::get_9x_list(HKEY_CURRENT_USER, user_preload));
+  EXPECT_TRUE(place_stored_as_text(windows_family::win9x, 1));
+  EXPECT_TRUE(place_stored_as_text(windows_family::win9x, 2));
   EXPECT_FALSE(reg::exists(HKEY_USERS, default_profile));
 }
 

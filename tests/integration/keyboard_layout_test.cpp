@@ -56,9 +56,8 @@ void expect_product_entry(const std::string& id, windows_family family) {
             reg::get(HKEY_LOCAL_MACHINE, key, "layout file").value_or("<none>"));
   const std::wstring wide_key(key.begin(), key.end());
   EXPECT_EQ(product_text(), reg::get_wide(HKEY_LOCAL_MACHINE, wide_key, L"layout text").value_or(L"<none>"));
-  const auto stored = reg::type_and_size(HKEY_LOCAL_MACHINE, key, "layout text");
-  ASSERT_TRUE(stored);
-  EXPECT_EQ(static_cast<DWORD>(REG_SZ), stored->first);
+  for (const char* value : {"IME file", "layout file", "layout text"})
+    EXPECT_TRUE(reg::stored_as_text(HKEY_LOCAL_MACHINE, key, value));
 }
 
 void put_list(windows_family family, const std::vector<std::string>& ids) {
@@ -71,6 +70,13 @@ void put_list(windows_family family, const std::vector<std::string>& ids) {
 std::vector<std::string> get_list(windows_family family) {
   return family == windows_family::win9x ? reg::get_9x_list(HKEY_CURRENT_USER, user_preload)
                                          : reg::get_nt_list(HKEY_CURRENT_USER, user_preload);
+}
+
+// A place of the user's list as the registration writes it.
+testing::AssertionResult place_stored_as_text(windows_family family, int place) {
+  return family == windows_family::win9x
+             ? reg::ninex_place_stored_as_text(HKEY_CURRENT_USER, user_preload, place)
+             : reg::nt_place_stored_as_text(HKEY_CURRENT_USER, user_preload, place);
 }
 
 const char* family_name(windows_family family) { return family == windows_family::win9x ? "9x" : "nt"; }
@@ -164,6 +170,7 @@ TEST_P(KeyboardLayouts, EntryAndPreloadPlace) {
   // A reused entry adds no key, a renamed one replaces one, a new one adds one.
   EXPECT_EQ(keys_before + (c.adds_key ? 1 : 0), reg::subkeys(HKEY_LOCAL_MACHINE, layouts).size());
   EXPECT_EQ((std::vector<std::string>{"00000409", folded(id, family)}), get_list(family));
+  EXPECT_TRUE(place_stored_as_text(family, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,7 +242,14 @@ TEST_P(PreloadLists, PlaceOfTheId) {
 
   EXPECT_TRUE(recorder.boxes().empty());
   expect_product_entry(new_id(), family);
-  EXPECT_EQ(expand(c.after, family), get_list(family));
+  const std::vector<std::string> after = expand(c.after, family);
+  EXPECT_EQ(after, get_list(family));
+  // The place the registration wrote, where it wrote one.
+  for (size_t place = 1; place <= after.size(); ++place) {
+    if (c.after[place - 1] == "%") {
+      EXPECT_TRUE(place_stored_as_text(family, static_cast<int>(place)));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,6 +271,7 @@ TEST_P(BothFamilies, FortyNineOtherEntriesLosePlace49) {
 
   list[48] = folded(new_id(), family);
   EXPECT_EQ(list, get_list(family));
+  EXPECT_TRUE(place_stored_as_text(family, 49));
 }
 
 TEST_P(BothFamilies, KeyboardLayoutsUnreadable) {
@@ -371,6 +386,7 @@ TEST_F(Registration, NinexPlaceWithoutReadableIdIsPassedOver) {
   EXPECT_FALSE(reg::get(HKEY_CURRENT_USER, user_preload + "\\1", nullptr));
   EXPECT_EQ((std::vector<std::string>{"<none>", "00000409", new_id()}),
             reg::get_9x_list(HKEY_CURRENT_USER, user_preload));
+  EXPECT_TRUE(place_stored_as_text(windows_family::win9x, 3));
 }
 
 TEST_F(Registration, NinexPlaceThatCannotBeCreatedEndsSilently) {
@@ -395,6 +411,7 @@ TEST_F(Registration, PublicOperationUsesTheNtLayoutOnWine) {
   expect_product_entry(new_id(), windows_family::nt);
   EXPECT_EQ((std::vector<std::string>{"00000409", folded(new_id(), windows_family::nt)}),
             get_list(windows_family::nt));
+  EXPECT_TRUE(place_stored_as_text(windows_family::nt, 2));
 }
 
 }  // namespace

@@ -106,6 +106,13 @@ TEST_P(PreloadFamilies, PromotesToPlace2OnWindows5) {
       EXPECT_EQ((std::vector<std::string>{"d1", product_id, "00000804", "e0020804", "e0030804", "00000404"}),
                 reg::get_nt_list(HKEY_USERS, default_profile));
     }
+    // Places 2 to 6 are rewritten, for the default profile as well.
+    for (int place = 2; place <= 6; ++place) {
+      EXPECT_TRUE(place_stored_as_text(GetParam(), place));
+      if (nt) {
+        EXPECT_TRUE(reg::nt_place_stored_as_text(HKEY_USERS, default_profile, place));
+      }
+    }
   } else {
     EXPECT_EQ(list, get_list(GetParam()));
     if (nt) {
@@ -180,6 +187,8 @@ TEST_F(preload_fixture, DefaultProfileWithoutKeyboardLayoutKeyKeepsTheUsersPromo
 
   EXPECT_EQ((std::vector<std::string>{"00000409", product_id, "00000804"}),
             reg::get_nt_list(HKEY_CURRENT_USER, user_preload));
+  EXPECT_TRUE(place_stored_as_text(windows_family::nt, 2));
+  EXPECT_TRUE(place_stored_as_text(windows_family::nt, 3));
   EXPECT_FALSE(reg::exists(HKEY_USERS, default_profile));
 }
 
