@@ -57,7 +57,7 @@ void expect_product_entry(const std::string& id, windows_family family) {
   const std::wstring wide_key(key.begin(), key.end());
   EXPECT_EQ(product_text(), reg::get_wide(HKEY_LOCAL_MACHINE, wide_key, L"layout text").value_or(L"<none>"));
   for (const char* value : {"IME file", "layout file", "layout text"})
-    EXPECT_TRUE(reg::stored_as_text(HKEY_LOCAL_MACHINE, key, value));
+    EXPECT_TRUE(stored_as_text(HKEY_LOCAL_MACHINE, key, value));
 }
 
 void put_list(windows_family family, const std::vector<std::string>& ids) {

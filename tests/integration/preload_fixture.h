@@ -57,7 +57,7 @@ inline std::vector<std::string> get_list(windows_family family) {
                                          : reg::get_nt_list(HKEY_CURRENT_USER, user_preload);
 }
 
-// A place of the user's list as the setup writes it (reg::stored_as_text).
+// A place of the user's list as the setup writes it (stored_as_text).
 inline testing::AssertionResult place_stored_as_text(windows_family family, int place) {
   return family == windows_family::win9x
              ? reg::ninex_place_stored_as_text(HKEY_CURRENT_USER, user_preload, place)

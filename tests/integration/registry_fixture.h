@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/registry_text.h"
+
 namespace reg {
 
 // Deletes a key with everything below it; a missing key is fine.
@@ -29,14 +31,8 @@ std::optional<std::string> get(HKEY root, const std::string& path, const char* n
 std::optional<std::wstring> get_wide(HKEY root, const std::wstring& path, const wchar_t* name);
 // The value's type and size in bytes as stored.
 std::optional<std::pair<DWORD, DWORD>> type_and_size(HKEY root, const std::string& path, const char* name);
-// Success when the value is REG_SZ and its reported size is its text's and one
-// terminator's, as stored (RegQueryValueExW, UTF-16) and as the ANSI functions give it
-// (RegQueryValueExA); an empty text has size 0. The setup gives the length without the
-// terminator and Windows counts the terminator that follows the data, so this is what a
-// text written as the setup writes it looks like; a whole buffer, a second terminator or
-// a cut text does not. The text itself is checked apart.
-testing::AssertionResult stored_as_text(HKEY root, const std::string& path, const char* name);
-// The same for a place of a preload list, laid out as below.
+// stored_as_text (tests/harness/registry_text.h) for a place of a preload list, laid out
+// as below.
 testing::AssertionResult nt_place_stored_as_text(HKEY root, const std::string& path, int place);
 testing::AssertionResult ninex_place_stored_as_text(HKEY root, const std::string& path, int place);
 std::vector<std::string> subkeys(HKEY root, const std::string& path);
