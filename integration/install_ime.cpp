@@ -17,6 +17,8 @@ constexpr UINT system_dir_chars = 100;
 
 }  // namespace
 
+ime_installer imm_install_ime = ImmInstallIMEW;
+
 bool install_ime() {
   wchar_t system_dir[system_dir_chars];
   const UINT n = GetSystemDirectoryW(system_dir, system_dir_chars);
@@ -24,6 +26,6 @@ bool install_ime() {
   if (n == 0 || n >= system_dir_chars) return false;
   wchar_t module[system_dir_chars + 16];
   std::swprintf(module, sizeof module / sizeof module[0], ime_module_format, system_dir);
-  state.installed_hkl = ImmInstallIMEW(module, ime_layout_text);
+  state.installed_hkl = imm_install_ime(module, ime_layout_text);
   return state.installed_hkl != nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 
 #include "core/installer_state.h"
 #include "core/windows_version.h"
+#include "integration/install_ime.h"
 #include "tests/harness/message_boxes.h"
+#include "tests/harness/registry_text.h"
 #include "tests/setup/install_check.h"
 #include "tests/setup/setup_test_support.h"
 
@@ -54,6 +57,23 @@ class held_file {
   HANDLE mapping_ = nullptr;
   void* view_ = nullptr;
 };
+
+// An input method manager that refuses the IME, which Wine's never does: it records what
+// it was asked.
+struct ime_request {
+  std::wstring module, text;
+};
+std::vector<ime_request> ime_requests;
+
+HKL WINAPI refuse_ime(LPCWSTR module, LPCWSTR text) {
+  ime_requests.push_back({module, text});
+  return nullptr;
+}
+
+// The layout entries written by hand name the module alone, as Keyboard Layouts names an
+// IME; the input method manager's entries (the companion's on 64-bit Windows) name it by
+// its path in the system directory.
+bool written_by_hand(const layout_entry& entry) { return entry.ime_file == L"YINGZU4.IME"; }
 
 std::vector<std::string> module_dirs() {
   std::vector<std::string> dirs{system_dir_path()};
@@ -104,6 +124,7 @@ class InstallProcedure : public testing::Test {
   }
   void TearDown() override {
     companion_boxes_ = wait_for_companion();
+    imm_install_ime = product_installer_;
     state.payload = nullptr;
     state.work_buffer = nullptr;
   }
@@ -154,6 +175,7 @@ class InstallProcedure : public testing::Test {
       EXPECT_FALSE(file_exists(dir + variant)) << variant;
   }
 
+  const ime_installer product_installer_ = imm_install_ime;
   std::string payload_, old_module;
   std::vector<unsigned char> work_;
   std::string default_layout_;
@@ -174,6 +196,10 @@ TEST_F(InstallProcedure, FirstInstallationSkipsTheOldModuleStep) {
     EXPECT_TRUE(install().empty()) << "first box: " << (boxes_.empty() ? "" : "shown");
   }
   EXPECT_EQ(0, state.restart_required);
+  // Wine's input method manager accepted the IME: nothing was written by hand.
+  EXPECT_NE(nullptr, state.installed_hkl);
+  for (const layout_entry& entry : product_layout_entries())
+    EXPECT_FALSE(written_by_hand(entry)) << entry.id;
   expect_deployed();
   expect_companion_ran();
   EXPECT_EQ(old_module, read_file(watched.substr(0, watched.size() - 5) + "2.ime"));
@@ -257,6 +283,86 @@ TEST_F(InstallProcedure, Windows5PromotesTheProductAfterRegistration) {
     EXPECT_EQ(earlier_id, preload[2]);
   }
   expect_deployed();
+}
+
+// A Keyboard Layouts entry of another IME for the list's first layout, as Windows has one
+// for every listed layout (Wine lists its own without one); removed with the test.
+class other_ime_entry {
+ public:
+  explicit other_ime_entry(const std::string& id) : path_(std::string(layouts_key) + "\\" + id) {
+    HKEY key = nullptr;
+    const char text[] = "Other IME";
+    created_ = RegCreateKeyExA(HKEY_LOCAL_MACHINE, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                               nullptr, &key, nullptr) == ERROR_SUCCESS &&
+               RegSetValueExA(key, "layout text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                              sizeof text) == ERROR_SUCCESS;
+    if (key) RegCloseKey(key);
+  }
+  ~other_ime_entry() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, path_.c_str()); }
+  other_ime_entry(const other_ime_entry&) = delete;
+  other_ime_entry& operator=(const other_ime_entry&) = delete;
+  bool created() const { return created_; }
+
+ private:
+  static constexpr char layouts_key[] = "System\\CurrentControlSet\\Control\\Keyboard Layouts";
+  std::string path_;
+  bool created_ = false;
+};
+
+TEST_F(InstallProcedure, RefusedImeIsRegisteredInTheRegistryInstead) {
+  ASSERT_TRUE(write_preload({default_layout_, us_layout}));
+  const other_ime_entry listed_ime(default_layout_);
+  ASSERT_TRUE(listed_ime.created());
+  ime_requests.clear();
+  imm_install_ime = refuse_ime;
+
+  install();
+
+  EXPECT_TRUE(boxes_.empty());
+  ASSERT_EQ(1u, ime_requests.size());
+  wchar_t system_dir[MAX_PATH] = {};
+  GetSystemDirectoryW(system_dir, MAX_PATH);
+  EXPECT_EQ(0, lstrcmpiW((std::wstring(system_dir) + L"\\yingzu4.ime").c_str(),
+                         ime_requests[0].module.c_str()))
+      << testing::PrintToString(ime_requests[0].module);
+  EXPECT_EQ(L"智能映舟输入平台  7.9", ime_requests[0].text);
+  EXPECT_EQ(nullptr, state.installed_hkl);
+
+  std::vector<layout_entry> by_hand;
+  for (const layout_entry& entry : product_layout_entries()) {
+    if (written_by_hand(entry)) {
+      by_hand.push_back(entry);
+    } else {
+      EXPECT_TRUE(wow64_expected()) << "an entry of the input method manager: " << entry.id;
+    }
+  }
+  ASSERT_EQ(1u, by_hand.size());
+  const bool big5 = GetOEMCP() == 950;
+  const std::string& id = by_hand[0].id;
+  ASSERT_EQ(8u, id.size());
+  EXPECT_NE(0, lstrcmpiA(default_layout_.c_str(), id.c_str())) << "a new id above the listed one";
+  EXPECT_EQ(big5 ? "0404" : "0804", id.substr(4));
+  EXPECT_EQ(big5 ? L"智能映舟輸入平台  7.9" : L"智能映舟输入平台  7.9", by_hand[0].text);
+  const std::string layouts = "System\\CurrentControlSet\\Control\\Keyboard Layouts\\" + id;
+  for (const char* value : {"IME file", "layout file", "layout text"})
+    EXPECT_TRUE(stored_as_text(HKEY_LOCAL_MACHINE, layouts, value));
+  EXPECT_EQ(L"kbdus.dll",
+            read_hklm_string(std::wstring(layouts.begin(), layouts.end()).c_str(), L"layout file"));
+
+  // The id joins the user's list; on Windows 5.x a GBK layout text is found again and
+  // promoted to place 2.
+  std::string listed = id;
+  for (char& c : listed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool promoted = expected_system.major <= 5 && !big5;
+  const std::vector<std::string> expected =
+      promoted ? std::vector<std::string>{default_layout_, listed, us_layout}
+               : std::vector<std::string>{default_layout_, us_layout, listed};
+  EXPECT_EQ(expected, read_preload());
+  for (int place = promoted ? 2 : 3; place <= 3; ++place)
+    EXPECT_TRUE(stored_as_text(HKEY_CURRENT_USER, "keyboard layout\\preload",
+                               std::to_string(place).c_str()));
+  expect_deployed();
+  expect_companion_ran();
 }
 
 TEST(CompanionCommand, QuotesTheProgramAndHandsTheDirectoryOn) {
