@@ -102,8 +102,12 @@ class InstallProcedure : public testing::Test {
     remove_tree("C:\\Program Files\\yingzu");
     remove_modules();
     remove_product_layout_entries();
-    const std::vector<std::string> before = read_preload();
-    default_layout_ = before.empty() ? std::string("00000804") : before[0];
+    // Wine puts the active layout at place 1 of the list whenever a program starts (the
+    // companion too): every test's list begins with it, so that it stays as written, and
+    // none takes it from what an earlier test left.
+    char active[KL_NAMELENGTH] = {};
+    ASSERT_TRUE(GetKeyboardLayoutNameA(active));
+    default_layout_ = active;
 
     payload_ = test_payload();
     ASSERT_GT(archive_entry_count(payload_), 0u);
@@ -123,7 +127,9 @@ class InstallProcedure : public testing::Test {
     state.work_buffer = work_.data();
   }
   void TearDown() override {
+    // No test ends with the companion still running, its box unanswered.
     companion_boxes_ = wait_for_companion();
+    EXPECT_EQ(0, process_count(L"setupw64.exe"));
     imm_install_ime = product_installer_;
     state.payload = nullptr;
     state.work_buffer = nullptr;

@@ -89,9 +89,31 @@ void expect_path_files(const std::string& dir) {
     EXPECT_FALSE(file_exists(drive_copy));
 }
 
+// After a silent installation: on 64-bit Windows 6 the companion it started has registered
+// the 64-bit module and said so; elsewhere none ran.
+void expect_companion_registered() {
+  const std::vector<seen_box> boxes = wait_for_companion();
+  if (!(windows_6() && expected_system.is_64bit)) {
+    EXPECT_TRUE(boxes.empty());
+    return;
+  }
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(registered_text, boxes[0].text);
+  EXPECT_EQ(L"智能映舟", boxes[0].caption);
+}
+
 }  // namespace
 
-TEST(SetupRun, SilentModeUnpacksEveryFileOfThePayload) {
+// No test ends with a companion still running, its box unanswered.
+class SetupRun : public testing::Test {
+ protected:
+  void TearDown() override {
+    wait_for_companion();
+    EXPECT_EQ(0, process_count(L"setupw64.exe"));
+  }
+};
+
+TEST_F(SetupRun, SilentModeUnpacksEveryFileOfThePayload) {
   start_clean();
   const std::string payload = payload_of(test_bin_dir() + L"setup.exe");
   ASSERT_GT(entry_count(payload), 0u);
@@ -123,9 +145,10 @@ TEST(SetupRun, SilentModeUnpacksEveryFileOfThePayload) {
 
   EXPECT_TRUE(directory_exists(std::string(install_dir) + "filer"));
   expect_path_files(install_dir);
+  expect_companion_registered();
 }
 
-TEST(SetupRun, SilentKeyInCapitalsWithASlash) {
+TEST_F(SetupRun, SilentKeyInCapitalsWithASlash) {
   start_clean();
   const setup_run run = run_setup_program(L"setup.exe", L"/KDCZXUMD27");
   EXPECT_EQ(0u, run.exit_code);
@@ -133,9 +156,10 @@ TEST(SetupRun, SilentKeyInCapitalsWithASlash) {
   EXPECT_TRUE(run.installer_windows.empty());
   EXPECT_TRUE(file_exists(std::string(install_dir) + "yingzu4.ime"));
   expect_path_files(install_dir);
+  expect_companion_registered();
 }
 
-TEST(SetupRun, CompanionRecordsItsDirectoryOn64BitWindows6) {
+TEST_F(SetupRun, CompanionRecordsItsDirectoryOn64BitWindows6) {
   struct companion_case {
     const wchar_t* command_line;
     std::string recorded;  // empty: refused
@@ -202,7 +226,7 @@ TEST(SetupRun, CompanionRecordsItsDirectoryOn64BitWindows6) {
   }
 }
 
-TEST(SetupRun, RegistrationKeyStartsTheWindowWhereItDoesNotApply) {
+TEST_F(SetupRun, RegistrationKeyStartsTheWindowWhereItDoesNotApply) {
   if (windows_6() && expected_system.is_64bit) GTEST_SKIP() << "the key registers here";
   start_clean();
   const size_t layouts_before = product_layout_entries().size();
@@ -215,7 +239,7 @@ TEST(SetupRun, RegistrationKeyStartsTheWindowWhereItDoesNotApply) {
   EXPECT_EQ(window_title(), run.installer_windows[0]);
 }
 
-TEST(SetupRun, TheCompanionAloneSendsTheUserToTheSetup) {
+TEST_F(SetupRun, TheCompanionAloneSendsTheUserToTheSetup) {
   start_clean();
   const setup_run run = run_setup_program(L"setupw64.exe", L"");
   EXPECT_FALSE(run.timed_out);
@@ -226,7 +250,7 @@ TEST(SetupRun, TheCompanionAloneSendsTheUserToTheSetup) {
   EXPECT_FALSE(directory_exists("C:\\Program Files\\yingzu"));
 }
 
-TEST(SetupRun, NoCommandLineShowsTheWindow) {
+TEST_F(SetupRun, NoCommandLineShowsTheWindow) {
   start_clean();
   const setup_run run = run_setup_program(L"setup.exe", L"");
   EXPECT_FALSE(run.timed_out);
@@ -236,7 +260,7 @@ TEST(SetupRun, NoCommandLineShowsTheWindow) {
   EXPECT_EQ(window_title(), run.installer_windows[0]);
 }
 
-TEST(SetupRun, MissingRightsStopEveryModeOnWindows6) {
+TEST_F(SetupRun, MissingRightsStopEveryModeOnWindows6) {
   const wchar_t* command_lines[] = {L"kdczxumd27", L"", L"regyz32=D:\\x",
                                     L"kdczxumd27 regyz32=D:\\x"};
   for (const wchar_t* command_line : command_lines) {
@@ -266,7 +290,7 @@ TEST(SetupRun, MissingRightsStopEveryModeOnWindows6) {
   start_clean();
 }
 
-TEST(SetupRun, AnAdvapi32BesideTheSetupIsNotLoaded) {
+TEST_F(SetupRun, AnAdvapi32BesideTheSetupIsNotLoaded) {
   start_clean();
   remove_tree("C:\\yzplant");
   ASSERT_TRUE(CreateDirectoryA("C:\\yzplant", nullptr));
@@ -280,4 +304,5 @@ TEST(SetupRun, AnAdvapi32BesideTheSetupIsNotLoaded) {
   EXPECT_TRUE(run.boxes.empty());
   EXPECT_FALSE(file_exists("C:\\yzplant_loaded.txt"));
   EXPECT_TRUE(file_exists(std::string(install_dir) + "yingzu4.ime"));
+  expect_companion_registered();
 }
