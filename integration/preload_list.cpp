@@ -37,8 +37,11 @@ int read_9x_places() {
   for (int place = 1; place <= preload_places; ++place) {
     unique_key entry = open_key(preload.get(), place_name(place).text, KEY_ALL_ACCESS);
     if (!entry) return place - 1;
-    // An unreadable id leaves its slot empty rather than holding an earlier list's id.
-    read_text(entry.get(), nullptr, state.preload_ids[place], id_slot);
+    // An unreadable id leaves its slot as it was: the promotion writes the slots back, and
+    // an emptied one would put an empty id in the user's list.
+    char id[id_slot] = {};
+    if (read_text(entry.get(), nullptr, id, sizeof id))
+      std::memcpy(state.preload_ids[place], id, id_slot);
   }
   return preload_places;
 }

@@ -5,7 +5,8 @@
 #include "integration/windows_family.h"
 
 // Reads the current user's preload list into state.preload_ids (slot k = place k, at
-// most 9 characters) and each entry's "layout text" into state.preload_texts. Returns
+// most 9 characters; on the 9x family a place whose id cannot be read keeps its slot as
+// it was) and each entry's "layout text" into state.preload_texts. Returns
 // state.preload_count, or 0 when the user's keyboard layout key, the 9x preload key or
 // Keyboard Layouts cannot be opened.
 int read_preload_list();

@@ -164,16 +164,64 @@ TEST_F(preload_fixture, NtListWithoutPreloadSubkeyIsEmpty) {
   EXPECT_EQ(0, read_preload_list_for(windows_family::nt));
 }
 
-TEST_F(preload_fixture, NinexPlaceWithUnreadableIdKeepsCountingWithAnEmptySlot) {
+struct unreadable_case {
+  const char* name;
+  const char* value;  // nullptr: the place's key has no value
+};
+
+class NinexUnreadableId : public preload_fixture,
+                          public testing::WithParamInterface<unreadable_case> {};
+
+// A place whose id cannot be read keeps what its slot held, as an earlier read of the
+// list left it, and the places after it are read on.
+TEST_P(NinexUnreadableId, KeepsTheSlotAndCountingGoesOn) {
   reg::make_key(HKEY_LOCAL_MACHINE, layouts);
   reg::put_9x_list(HKEY_CURRENT_USER, user_preload, {"00000409"});
   reg::make_key(HKEY_CURRENT_USER, user_preload + "\\2");
+  if (GetParam().value)
+    reg::put(HKEY_CURRENT_USER, user_preload + "\\2", nullptr, GetParam().value);
   reg::put(HKEY_CURRENT_USER, user_preload + "\\3", nullptr, "00000804");
   std::snprintf(state.preload_ids[2], sizeof state.preload_ids[2], "%s", "e0990804");
 
   EXPECT_EQ(3, read_preload_list_for(windows_family::win9x));
-  EXPECT_STREQ("", state.preload_ids[2]);
+  EXPECT_STREQ("00000409", state.preload_ids[1]);
+  EXPECT_STREQ("e0990804", state.preload_ids[2]);
   EXPECT_STREQ("00000804", state.preload_ids[3]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, NinexUnreadableId,
+                         testing::Values(unreadable_case{"NoValue", nullptr},
+                                         unreadable_case{"LongerThan9Characters", "e001080400"}),
+                         [](const testing::TestParamInfo<unreadable_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The installer reads the list more than once in a run (the checks, then the
+// installation). A place that can no longer be read keeps the id the earlier read found,
+// and the promotion writes that id back rather than an empty one.
+TEST_F(preload_fixture, NinexPromotionWritesBackTheIdOfAPlaceNoLongerReadable) {
+  const std::vector<std::string> list = {"00000409", "00000804", "E0020804", product_id};
+  for (const std::string& id : list)
+    put_layout(id, id == product_id ? gbk_product_text() : L"其他");
+  reg::put_9x_list(HKEY_CURRENT_USER, user_preload, list);
+  // The 9x family is Windows 4.x, where the promotion happens.
+  state.os_major = 4;
+  ASSERT_TRUE(find_installed_layout_for(windows_family::win9x));
+  ASSERT_STREQ("00000804", state.preload_ids[2]);
+
+  HKEY place = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, (user_preload + "\\2").c_str(), 0,
+                                         KEY_SET_VALUE, &place));
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueA(place, nullptr));
+  RegCloseKey(place);
+  ASSERT_TRUE(find_installed_layout_for(windows_family::win9x));
+  ASSERT_EQ(4, state.product_position);
+  promote_installed_layout_for(windows_family::win9x);
+
+  EXPECT_EQ((std::vector<std::string>{"00000409", product_id, "00000804", "E0020804"}),
+            reg::get_9x_list(HKEY_CURRENT_USER, user_preload));
+  for (int written = 2; written <= 4; ++written)
+    EXPECT_TRUE(place_stored_as_text(windows_family::win9x, written));
 }
 
 TEST_F(preload_fixture, DefaultProfileWithoutKeyboardLayoutKeyKeepsTheUsersPromotion) {
