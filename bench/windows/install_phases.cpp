@@ -115,12 +115,19 @@ void relabel_and_copy(const char* variant, const system_target& target) {
   system_copy(source.text, target, system_module);
 }
 
+// deploy_files pauses only for a window that shows the repainted page: in the silent
+// installation measured here, never.
+void pause_for_repaint() {
+  if (state.main_window && state.run_mode != run_silent)
+    timed(repaint_pauses, [] { Sleep(repaint_pause_ms); });
+}
+
 bool payload_unpacked = true;
 
 void deploy_pass(bool first) {
   timed(system_copies, [] { CreateDirectoryA(state.install_dir, nullptr); });
-  if (state.os_major > 5) timed(shell_entries, [] { lower_integrity_level(); });
-  timed(repaint_pauses, [] { Sleep(repaint_pause_ms); });
+  if (state.os_major > 5 && first) timed(shell_entries, [] { lower_integrity_level(); });
+  pause_for_repaint();
   if (first) {
     timed(system_copies, [] {
       clear_and_remove(manager_program_6);
@@ -138,7 +145,7 @@ void deploy_pass(bool first) {
     local_copy("yingcyzk.bak", "yingcyzk.dat");
     local_copy("yingpyck.bak", "yingpyck.dat");
   });
-  timed(repaint_pauses, [] { Sleep(repaint_pause_ms); });
+  pause_for_repaint();
 
   timed(system_copies, [first] {
     const bool windows_64 = is_64bit_windows();
