@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr char register_argument[] = "regyz32=";
-
-}  // namespace
-
 size_t take_path_file_text(const void* bytes, size_t n, char (&out)[text_capacity]) {
   const size_t taken = n < text_capacity - 1 ? n : text_capacity - 1;
   std::memcpy(out, bytes, taken);
@@ -29,9 +23,9 @@ bool is_full_directory_path(const char* text) {
 directory_argument directory_from_argument(const char* command_line, char (&dir)[text_capacity]) {
   const char* key = std::strchr(command_line, 'r');
   if (!key) return directory_argument::absent;
-  const size_t key_length = sizeof register_argument - 1;
+  const size_t key_length = sizeof regyz32_argument - 1;
   // strncmp stops at the terminator, so a key cut off by the end of the line fails here.
-  if (std::strncmp(key, register_argument, key_length) != 0) return directory_argument::absent;
+  if (std::strncmp(key, regyz32_argument, key_length) != 0) return directory_argument::absent;
   char taken[text_capacity];
   size_t n = 0;
   for (const char* c = key + key_length; *c; ++c) {

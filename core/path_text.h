@@ -15,6 +15,9 @@ size_t take_path_file_text(const void* bytes, size_t n, char (&out)[text_capacit
 // that Windows forbids in a path (control characters, < > : " | ? * and "/").
 bool is_full_directory_path(const char* text);
 
+// The argument of the 64-bit registration mode; the directory follows it.
+constexpr char regyz32_argument[] = "regyz32=";
+
 enum class directory_argument {
   absent,   // no "regyz32=" at the first lower-case "r" of the command line
   taken,    // the directory follows "regyz32="

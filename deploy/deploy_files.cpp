@@ -13,6 +13,7 @@
 #include "core/names.h"
 #include "core/progress.h"
 #include "core/windows_version.h"
+#include "deploy/installed_files.h"
 #include "deploy/system_copy.h"
 #include "deploy/system_dirs.h"
 #include "deploy/unpack_failure.h"
@@ -54,16 +55,6 @@ constexpr DWORD repaint_pause_ms = 50;
 constexpr int progress_steps = 64;
 
 enum class system_kind { windows_64, windows_32_from_6, windows_32_before_6 };
-
-// install_dir always ends with a backslash, so a name is simply appended.
-struct installed_path {
-  char text[MAX_PATH];
-  explicit installed_path(const char* name) {
-    const int written = std::snprintf(text, sizeof text, "%s%s", state.install_dir, name);
-    if (written < 0 || static_cast<size_t>(written) >= sizeof text) text[0] = 0;
-  }
-  const char* get() const { return text; }
-};
 
 // Lets the path page just painted be seen; without a window there is nothing to see.
 void pause_for_repaint() {

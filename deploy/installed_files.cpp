@@ -4,11 +4,9 @@
 
 #include "core/installer_state.h"
 
-bool installed_path(const char* name, char (&out)[MAX_PATH]) {
-  const int n = std::snprintf(out, sizeof out, "%s%s", state.install_dir, name);
-  if (n >= 0 && static_cast<size_t>(n) < sizeof out) return true;
-  out[0] = 0;
-  return false;
+installed_path::installed_path(const char* name) {
+  const int n = std::snprintf(text, sizeof text, "%s%s", state.install_dir, name);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof text) text[0] = 0;
 }
 
 void write_whole_file(const char* path, const void* data, size_t size) {

@@ -8,9 +8,14 @@
 
 #include "core/handles.h"
 
-// state.install_dir (which ends with a backslash) followed by name; false, with out
-// empty, when the path does not fit.
-bool installed_path(const char* name, char (&out)[MAX_PATH]);
+// state.install_dir (which ends with a backslash) followed by name; the empty text when the
+// path does not fit.
+struct installed_path {
+  char text[MAX_PATH];
+  explicit installed_path(const char* name);
+  const char* get() const { return text; }
+  bool fits() const { return text[0] != 0; }
+};
 
 // Creates or truncates the file and writes the bytes in one call. Silent: a file that
 // cannot be created is not written.

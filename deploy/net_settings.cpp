@@ -35,9 +35,9 @@ static_assert(net_settings_fixed_bytes == 110, "the settings text is 110 bytes w
 
 // The first stored_settings_read bytes of the settings file; 0 when there is none.
 DWORD read_stored_settings(unsigned char (&text)[stored_settings_read]) {
-  char path[MAX_PATH];
-  if (!installed_path(net_settings_file, path)) return 0;
-  unique_file file = open_for_reading(path);
+  const installed_path path(net_settings_file);
+  if (!path.fits()) return 0;
+  unique_file file = open_for_reading(path.get());
   DWORD got = 0;
   if (!file || !ReadFile(file.get(), text, sizeof text, &got, nullptr)) return 0;
   return got;
@@ -47,14 +47,15 @@ DWORD read_stored_settings(unsigned char (&text)[stored_settings_read]) {
 
 void write_net_settings() {
   default_install_dir();
-  char path[MAX_PATH];
 
-  if (installed_path(edition_flag_file, path)) {
+  const installed_path flag_path(edition_flag_file);
+  if (flag_path.fits()) {
     const char* flag = state.edition == 1 ? pinyin_flag : wubi_flag;
-    write_whole_file(path, flag, sizeof pinyin_flag);
+    write_whole_file(flag_path.get(), flag, sizeof pinyin_flag);
   }
 
-  if (installed_path(net_settings_file, path)) {
+  const installed_path path(net_settings_file);
+  if (path.fits()) {
     // The address is bounded by its buffer even if it was left unterminated.
     char address[sizeof state.website_address + 1];
     const size_t length = strnlen(state.website_address, sizeof state.website_address);
@@ -64,7 +65,7 @@ void write_net_settings() {
     const int written =
         std::snprintf(text, sizeof text, net_settings_format, first_address, address);
     if (written > 0 && static_cast<size_t>(written) < sizeof text)
-      write_whole_file(path, text, static_cast<size_t>(written));
+      write_whole_file(path.get(), text, static_cast<size_t>(written));
   }
 }
 

@@ -41,8 +41,7 @@ void set_status_window(unsigned char (&record)[settings_record_size], int mode) 
   }
 }
 
-}  // namespace
-
+// The record as write_settings_record leaves it, from the bytes it read.
 void adjust_settings_record(unsigned char (&record)[settings_record_size]) {
   if (state.oem_code_page == traditional_code_page) record[15] = 1;
   record[62] = record[63] = 0;
@@ -61,20 +60,22 @@ void adjust_settings_record(unsigned char (&record)[settings_record_size]) {
   set_status_window(record, state.status_window_mode);
 }
 
+}  // namespace
+
 void write_settings_record() {
   if (state.data_state == keep_old_data) return;
-  char path[MAX_PATH];
-  if (!installed_path(settings_record_file, path)) return;
+  const installed_path path(settings_record_file);
+  if (!path.fits()) return;
 
   unsigned char record[settings_record_size];
   fill_default_record(record);
   {
-    unique_file file = open_for_reading(path);
+    unique_file file = open_for_reading(path.get());
     DWORD got = 0;
     if (file) ReadFile(file.get(), record, sizeof record, &got, nullptr);
   }
   adjust_settings_record(record);
-  write_whole_file(path, record, sizeof record);
+  write_whole_file(path.get(), record, sizeof record);
 }
 
 int format_install_stamp(DWORD ticks, char (&out)[16]) {
@@ -82,9 +83,9 @@ int format_install_stamp(DWORD ticks, char (&out)[16]) {
 }
 
 void write_install_stamp() {
-  char path[MAX_PATH];
-  if (!installed_path(install_stamp_file, path)) return;
+  const installed_path path(install_stamp_file);
+  if (!path.fits()) return;
   char text[16];
   const int n = format_install_stamp(GetTickCount(), text);
-  if (n > 0) write_whole_file(path, text, static_cast<size_t>(n));
+  if (n > 0) write_whole_file(path.get(), text, static_cast<size_t>(n));
 }

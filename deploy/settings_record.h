@@ -15,9 +15,6 @@ constexpr size_t settings_record_size = 200;
 // (data_state 2): the old record comes back with the restore. Silent.
 void write_settings_record();
 
-// The record as write_settings_record leaves it, from the bytes it read.
-void adjust_settings_record(unsigned char (&record)[settings_record_size]);
-
 // Replaces install_dir + "install.yzh" with the tick count as signed decimal text, no line
 // end. Silent.
 void write_install_stamp();

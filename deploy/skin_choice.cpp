@@ -121,18 +121,17 @@ void show_dialog() {
 
 // Unpacks the chosen skin archive and checks it against install_dir.
 void unpack_chosen_skin(char* buffer) {
-  char path[MAX_PATH];
-  installed_path(chosen_skin_archive(), path);
+  const installed_path path(chosen_skin_archive());
   // Opened before the unpacking, which overwrites work_buffer: a missing archive leaves the
   // payload check's report in place for the message to repeat.
-  unique_file archive = open_for_reading(path);
+  unique_file archive = open_for_reading(path.get());
   if (!archive) {
     char* report = buffer + payload_report_offset;
     append_text(report, work_buffer_size - payload_report_offset, skin_missing_sentence);
     show_message(report, skin_caption, MB_OK);
     return;
   }
-  extract_archive_file(path, mutable_byte_span{state.work_buffer, work_buffer_size},
+  extract_archive_file(path.get(), mutable_byte_span{state.work_buffer, work_buffer_size},
                        state.install_dir, show_unpack_failure);
 
   DWORD d = 0;
@@ -183,8 +182,8 @@ INT_PTR CALLBACK skin_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
 
 int skins_present() {
   for (const char* name : skin_files) {
-    char path[MAX_PATH];
-    if (!installed_path(name, path) || !open_for_reading(path)) return 0;
+    const installed_path path(name);
+    if (!path.fits() || !open_for_reading(path.get())) return 0;
   }
   return 1;
 }

@@ -118,18 +118,18 @@ installed_file_counts count_installed_files() {
   append_backslash(state.install_dir);
   const current_directory_kept kept;
 
-  char pattern[MAX_PATH];
-  if (installed_path("*.*", pattern)) {
+  const installed_path pattern("*.*");
+  if (pattern.fits()) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
+    HANDLE search = FindFirstFileA(pattern.get(), &found);
     if (search != INVALID_HANDLE_VALUE) {
       do {
         counts.dir_score = 1;
         const char* name = found.cFileName;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        char path[MAX_PATH];
         // What can be entered is a directory and is not counted.
-        if (installed_path(name, path) && SetCurrentDirectoryA(path)) continue;
+        const installed_path path(name);
+        if (path.fits() && SetCurrentDirectoryA(path.get())) continue;
         if (contains_text(name, ".txt"))
           ++counts.txt_count;
         else if (contains_text(name, ".yzh"))
@@ -146,9 +146,9 @@ installed_file_counts count_installed_files() {
 }
 
 unsigned probe_file(const char* name, unsigned char (&scratch)[20]) {
-  char path[MAX_PATH];
-  if (!installed_path(name, path)) return ERROR_FILENAME_EXCED_RANGE;
-  unique_file file = open_for_reading(path);
+  const installed_path path(name);
+  if (!path.fits()) return ERROR_FILENAME_EXCED_RANGE;
+  unique_file file = open_for_reading(path.get());
   if (!file) return GetLastError();
   DWORD got = 0;
   // A read that reaches the end early succeeds without an error of its own.

@@ -30,8 +30,9 @@ constexpr wchar_t setup_caption[] = L"智能映舟";
 void show_bad_directory(const char* command_line) {
   // The directory as given, in the system's code page, cut to fit.
   wchar_t given[text_capacity] = {};
-  const char* key = std::strstr(command_line, "regyz32=");
-  MultiByteToWideChar(CP_ACP, 0, key ? key + 8 : command_line, -1, given, text_capacity - 1);
+  const char* key = std::strstr(command_line, regyz32_argument);
+  const char* directory = key ? key + sizeof regyz32_argument - 1 : command_line;
+  MultiByteToWideChar(CP_ACP, 0, directory, -1, given, text_capacity - 1);
   wchar_t text[sizeof bad_directory_format / sizeof(wchar_t) + text_capacity];
   std::swprintf(text, sizeof text / sizeof text[0], bad_directory_format, given);
   show_message(text, setup_caption, MB_OK);

@@ -268,7 +268,8 @@ void installer_window::to_path_page() {
   website_edit_ = nullptr;
   if (GetSystemDirectoryA(state.system_dir, sizeof state.system_dir) >= sizeof state.system_dir)
     state.system_dir[0] = 0;
-  settle_path_page_dir();
+  default_install_dir();
+  use_fixed_dir_when_short(state.install_dir);
   request_repaint();
   write_net_settings();
   state.page = path_page;
@@ -377,10 +378,6 @@ void finish_installation() { the_window.finish(); }
 
 void close_installer() { the_window.close(); }
 
-void settle_path_page_dir() {
-  default_install_dir();
-  use_fixed_dir_when_short(state.install_dir);
-}
 
 void use_fixed_dir_when_short(char (&dir)[text_capacity]) {
   if (std::strlen(dir) < 3) std::snprintf(dir, sizeof dir, "%s", short_dir_fallback);

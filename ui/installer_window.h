@@ -33,7 +33,6 @@ void close_installer();
 
 #include "core/installer_state.h"
 
-// The directory the path page shows: default_install_dir's, or "c:\yingzu2\" when that
-// holds fewer than 3 characters.
-void settle_path_page_dir();
+// The directory the path page shows when default_install_dir yields fewer than 3
+// characters: "c:\yingzu2\".
 void use_fixed_dir_when_short(char (&dir)[text_capacity]);

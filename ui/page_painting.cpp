@@ -89,6 +89,17 @@ void draw_frame(HDC dc, const RECT& rect) {
   draw_button_frame(dc, rect.left, rect.top, rect.right, rect.bottom);
 }
 
+// The start of the path, installing and done pages: the gradient, the embossed title at
+// (30, 20), then the text font for what follows.
+template <class Char>
+void begin_titled_page(HDC dc, const page_resources& r, const Char* title) {
+  draw_page_gradient(dc);
+  SetBkMode(dc, TRANSPARENT);
+  SelectObject(dc, r.title_font);
+  emboss_text(dc, title, 30, 20);
+  SelectObject(dc, r.text_font);
+}
+
 // The subtitle of the installing and done pages: grey layers and a light face twice.
 void draw_layered_subtitle(HDC dc, const char* text) {
   SetTextColor(dc, grey);
@@ -266,11 +277,7 @@ void paint_website_page(HDC dc, const page_resources& r) {
 }
 
 void paint_path_page(HDC dc, const page_resources& r) {
-  draw_page_gradient(dc);
-  SetBkMode(dc, TRANSPARENT);
-  SelectObject(dc, r.title_font);
-  emboss_text(dc, path_title, 30, 20);
-  SelectObject(dc, r.text_font);
+  begin_titled_page(dc, r, path_title);
   emboss_text(dc, path_subtitle, 100, 80);
   SetTextColor(dc, white);
   text_out(dc, 50, 130, path_systems_1);
@@ -287,11 +294,7 @@ void paint_path_page(HDC dc, const page_resources& r) {
 }
 
 void paint_installing_page(HDC dc, const page_resources& r) {
-  draw_page_gradient(dc);
-  SetBkMode(dc, TRANSPARENT);
-  SelectObject(dc, r.title_font);
-  emboss_text(dc, installing_title, 30, 20);
-  SelectObject(dc, r.text_font);
+  begin_titled_page(dc, r, installing_title);
   SetTextColor(dc, black);
   text_out(dc, 80, 80, installing_subtitle);
   draw_layered_subtitle(dc, installing_subtitle);
@@ -300,11 +303,7 @@ void paint_installing_page(HDC dc, const page_resources& r) {
 
 void paint_done_page(HDC dc, const page_resources& r) {
   if (r.tryout_edit) ShowWindow(r.tryout_edit, SW_SHOW);
-  draw_page_gradient(dc);
-  SetBkMode(dc, TRANSPARENT);
-  SelectObject(dc, r.title_font);
-  emboss_text(dc, done_title, 30, 20);
-  SelectObject(dc, r.text_font);
+  begin_titled_page(dc, r, done_title);
   draw_layered_subtitle(dc, done_subtitle);
   SetTextColor(dc, white);
   text_out(dc, 50, 130, done_installed);

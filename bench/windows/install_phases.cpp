@@ -18,6 +18,7 @@
 #include "core/install_dir.h"
 #include "core/installer_state.h"
 #include "core/windows_version.h"
+#include "deploy/installed_files.h"
 #include "deploy/net_settings.h"
 #include "deploy/system_copy.h"
 #include "deploy/system_dirs.h"
@@ -85,14 +86,6 @@ constexpr char companion[] = "setupw64.exe";
 constexpr char system_module[] = "yingzu4.ime";
 constexpr char system_uninstaller[] = "yingdel.exe";
 constexpr DWORD repaint_pause_ms = 50;
-
-struct installed_path {
-  char text[MAX_PATH];
-  explicit installed_path(const char* name) {
-    const int n = std::snprintf(text, sizeof text, "%s%s", state.install_dir, name);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof text) text[0] = 0;
-  }
-};
 
 void clear_and_remove(const char* name) {
   const installed_path path(name);

@@ -142,7 +142,9 @@ void expect_first_settings() {
   EXPECT_EQ(0, record[21]);
   EXPECT_EQ(0, record[36]) << "the Pinyin edition";
   EXPECT_EQ(10, record[80]);
-  EXPECT_EQ(traditional() ? 1 : record[15], record[15]);
+  if (traditional()) {
+    EXPECT_EQ(1, record[15]) << "the traditional-Chinese system";
+  }
   EXPECT_EQ(std::string("YZWBPYBZ=1", 11), read_file(dir + "wbpybz.yzh"));
   const std::string net = read_file(dir + "yznetsj.dat");
   EXPECT_NE(std::string::npos, net.find("\r\nYZNETURL2=http://www.yz.gov.cn/\r\n")) << net;
