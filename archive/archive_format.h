@@ -88,6 +88,10 @@ static_assert(max_unpacked_entry == 2097008 && max_unpacked_single_entry == 2097
 static_assert(work_buffer_size - archive_file_region - scratch_reserve == 1965936,
               "entry limit of an archive file's scratch");
 
+// The largest entry a reader unpacks into memory of its own (extract_archive_sized): far
+// above any file of the user's, and below what a 32-bit process can hope to allocate.
+constexpr size_t max_sized_entry = size_t(512) << 20;
+
 // Composed paths (directory + entry name) live in buffers of this size.
 constexpr size_t max_path_bytes = 260;
 

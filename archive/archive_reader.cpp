@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "archive/archive_format.h"
 #include "archive/archive_walk.h"
@@ -113,28 +114,92 @@ bool replace_file(const char* target, const unsigned char* data, size_t n,
   return true;
 }
 
+// An entry's data in memory of its own, freed when it goes.
+struct owned_bytes {
+  std::unique_ptr<unsigned char, decltype(&std::free)> data{nullptr, &std::free};
+  size_t size = 0;
+};
+
+// Unpacks a zlib stream whose unpacked length the format does not store: the memory grows
+// while inflating, up to max_sized_entry bytes, and `spare` bytes stay free after the
+// data. False for a damaged stream, one that unpacks to more than that, or no memory.
+bool inflate_into_own_memory(byte_span stream, size_t spare, owned_bytes* out) {
+  if (stream.size > UINT_MAX) return false;
+  // Text compresses to about a third: the first guess rarely needs to grow.
+  size_t room = stream.size < (size_t(16) << 10) ? (size_t(64) << 10) : stream.size * 4;
+  if (room > max_sized_entry) room = max_sized_entry;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = const_cast<unsigned char*>(stream.data);
+  z.avail_in = static_cast<uInt>(stream.size);
+  owned_bytes bytes;
+  int status = Z_OK;
+  for (;;) {
+    if (!bytes.data || bytes.size == room) {
+      if (bytes.data) {
+        if (room == max_sized_entry) break;
+        room = room > max_sized_entry / 2 ? max_sized_entry : room * 2;
+      }
+      auto* grown = static_cast<unsigned char*>(std::realloc(bytes.data.get(), room + spare));
+      if (!grown) break;
+      bytes.data.release();
+      bytes.data.reset(grown);
+    }
+    const size_t free_room = room - bytes.size;
+    z.next_out = bytes.data.get() + bytes.size;
+    z.avail_out = free_room > UINT_MAX ? UINT_MAX : static_cast<uInt>(free_room);
+    const uInt offered = z.avail_out;
+    status = inflate(&z, Z_NO_FLUSH);
+    bytes.size += offered - z.avail_out;
+    if (status == Z_STREAM_END || (status != Z_OK && status != Z_BUF_ERROR)) break;
+    // All input taken, room left, and no end: the stream is cut short.
+    if (z.avail_in == 0 && z.avail_out != 0) break;
+  }
+  inflateEnd(&z);
+  if (status != Z_STREAM_END) return false;
+  *out = std::move(bytes);
+  return true;
+}
+
+// Where an entry is unpacked: the caller's scratch (name at 0, data at 100, digest text
+// after the data), or memory of the entry's own, sized to it.
+enum class entry_memory { scratch, own };
+
 bool unpack_entry(const archive_entry& entry, archive_layout layout, const char* name,
-                  mutable_byte_span scratch, const unpack_place& place) {
-  if (!is_plain_entry_name(entry) || scratch.data == nullptr || scratch.size < scratch_reserve)
+                  mutable_byte_span scratch, entry_memory memory, const unpack_place& place) {
+  if (!is_plain_entry_name(entry)) return false;
+  if (memory == entry_memory::scratch && (scratch.data == nullptr || scratch.size < scratch_reserve))
     return false;
   char target[max_path_bytes];
   if (!join_path(place.dir, name, target, sizeof target)) return false;
 
-  unsigned char* data = scratch.data + scratch_data_offset;
-  uLongf unpacked = zlib_length(scratch.size - scratch_reserve);
-  if (uncompress(data, &unpacked, entry.data.data, zlib_length(entry.data.size)) != Z_OK)
-    return false;
+  owned_bytes own;
+  unsigned char* data = nullptr;
+  size_t n = 0;
+  char own_digest[digest_text_size];
+  char* computed = own_digest;
+  if (memory == entry_memory::own) {
+    if (!inflate_into_own_memory(entry.data, word_list_trailer_size, &own)) return false;
+    data = own.data.get();
+    n = own.size;
+  } else {
+    data = scratch.data + scratch_data_offset;
+    uLongf unpacked = zlib_length(scratch.size - scratch_reserve);
+    if (uncompress(data, &unpacked, entry.data.data, zlib_length(entry.data.size)) != Z_OK)
+      return false;
+    n = unpacked;
+    computed = reinterpret_cast<char*>(data + n + scratch_digest_gap);
+  }
   // An empty file is stored as the stream of no data under the digest of no data; without
   // a digest to vouch for it (legacy layout) no data is a failure.
-  if (unpacked == 0 && layout == archive_layout::legacy) return false;
-  size_t n = unpacked;
+  if (n == 0 && layout == archive_layout::legacy) return false;
 
   if (layout == archive_layout::current) {
-    char* computed = reinterpret_cast<char*>(data + n + scratch_digest_gap);
     md5_hex(data, n, computed);
     if (!digest_matches(computed, entry.digest)) return false;
   }
 
+  // Both kinds of memory leave room for the trailer: the scratch has its digest gap.
   if (std::strcmp(name, word_library_entry) == 0)
     n = compact_word_list(data, n) + word_list_trailer_size;
   return replace_file(target, data, n, place);
@@ -162,18 +227,13 @@ struct report_text {
 // compacts it: the entry is unpacked (and checked) in memory of its own, then compacted.
 bool holds_compacted_form(const archive_entry& entry, const char* installed_digest) {
   if (installed_digest[0] == 0) return false;
-  const size_t capacity = max_unpacked_entry + word_list_trailer_size;
-  std::unique_ptr<unsigned char, decltype(&std::free)> data(
-      static_cast<unsigned char*>(std::malloc(capacity)), &std::free);
-  if (!data) return false;
-  uLongf unpacked = zlib_length(max_unpacked_entry);
-  if (uncompress(data.get(), &unpacked, entry.data.data, zlib_length(entry.data.size)) != Z_OK)
-    return false;
+  owned_bytes unpacked;
+  if (!inflate_into_own_memory(entry.data, word_list_trailer_size, &unpacked)) return false;
   char digest[digest_text_size];
-  md5_hex(data.get(), unpacked, digest);
+  md5_hex(unpacked.data.get(), unpacked.size, digest);
   if (!digest_matches(digest, entry.digest)) return false;
-  const size_t n = compact_word_list(data.get(), unpacked) + word_list_trailer_size;
-  md5_hex(data.get(), n, digest);
+  const size_t n = compact_word_list(unpacked.data.get(), unpacked.size) + word_list_trailer_size;
+  md5_hex(unpacked.data.get(), n, digest);
   return digest_matches(digest, reinterpret_cast<const unsigned char*>(installed_digest));
 }
 
@@ -193,8 +253,11 @@ bool verify_entry(const archive_entry& entry, archive_layout layout, const char*
 
 }  // namespace
 
-bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* target_dir,
-                     entry_failure_fn on_entry_failure, entry_filter_fn accepts) {
+namespace {
+
+bool extract_entries(byte_span archive, mutable_byte_span scratch, entry_memory memory,
+                     const char* target_dir, entry_failure_fn on_entry_failure,
+                     entry_filter_fn accepts) {
   archive_walk walk;
   if (target_dir == nullptr || !begin_walk(archive, &walk)) return false;
   const unpack_place place = place_for(archive, target_dir);
@@ -208,8 +271,8 @@ bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* t
     if (status == entry_status::ok && accepts != nullptr && !accepts(name)) continue;
     if (scratch.data != nullptr && scratch.size > sizeof name)
       std::memcpy(scratch.data + scratch_name_offset, name, sizeof name);
-    const bool ok =
-        status == entry_status::ok && unpack_entry(entry, walk.layout, name, scratch, place);
+    const bool ok = status == entry_status::ok &&
+                    unpack_entry(entry, walk.layout, name, scratch, memory, place);
     if (ok) {
       ++written;
     } else if (on_entry_failure != nullptr) {
@@ -218,6 +281,20 @@ bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* t
     if (status == entry_status::truncated) break;
   }
   return written == walk.count;
+}
+
+}  // namespace
+
+bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* target_dir,
+                     entry_failure_fn on_entry_failure, entry_filter_fn accepts) {
+  return extract_entries(archive, scratch, entry_memory::scratch, target_dir, on_entry_failure,
+                         accepts);
+}
+
+bool extract_archive_sized(byte_span archive, const char* target_dir,
+                           entry_failure_fn on_entry_failure, entry_filter_fn accepts) {
+  return extract_entries(archive, mutable_byte_span{nullptr, 0}, entry_memory::own, target_dir,
+                         on_entry_failure, accepts);
 }
 
 size_t extract_entry_length(byte_span payload, const char* name, mutable_byte_span work_buffer) {

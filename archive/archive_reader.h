@@ -36,6 +36,13 @@ using entry_filter_fn = bool (*)(const char* entry_name);
 bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* target_dir,
                      entry_failure_fn on_entry_failure, entry_filter_fn accepts = nullptr);
 
+// As extract_archive, for an archive whose entries may be larger than any fixed scratch
+// (the backup of the user's own files): each entry is unpacked into memory of its own,
+// grown to the entry's size while unpacking, since the format does not store it, up to
+// max_sized_entry bytes. An entry whose memory cannot be had fails as a damaged one does.
+bool extract_archive_sized(byte_span archive, const char* target_dir,
+                           entry_failure_fn on_entry_failure, entry_filter_fn accepts = nullptr);
+
 // Unpacks the entry of that exact name into work_buffer from offset 100 (at most
 // work_buffer.size - 100 bytes). The two bytes at 100 are zero afterwards when there is no
 // such entry or it does not unpack whole, so a caller testing a signature sees it.

@@ -84,6 +84,14 @@ struct module_traits {
 };
 using unique_module = unique_handle<module_traits>;
 
+// A view of a file mapping; MapViewOfFile reports failure as null.
+struct mapped_view_traits {
+  using handle_type = const void*;
+  static const void* invalid() { return nullptr; }
+  static void close(const void* view) { UnmapViewOfFile(view); }
+};
+using unique_mapped_view = unique_handle<mapped_view_traits>;
+
 // Movable global memory, locked for as long as the owner lives.
 class locked_global_memory {
  public:

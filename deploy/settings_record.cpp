@@ -5,6 +5,7 @@
 
 #include "core/installer_state.h"
 #include "deploy/installed_files.h"
+#include "deploy/user_data.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ void adjust_settings_record(unsigned char (&record)[settings_record_size]) {
 }  // namespace
 
 void write_settings_record() {
-  if (state.data_state == keep_old_data) return;
+  // The user's own record comes back with the restore; without one in the backup the
+  // fresh record is adjusted as for a first installation.
+  if (state.data_state == keep_old_data && backup_holds(settings_record_file)) return;
   const installed_path path(settings_record_file);
   if (!path.fits()) return;
 

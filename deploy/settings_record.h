@@ -12,7 +12,8 @@ constexpr size_t settings_record_size = 200;
 // state.status_window_mode: reads the record over the built-in default (a missing or
 // short file keeps the default's remaining bytes), sets the bytes the product takes from
 // the setup and writes the 200 bytes back. Does nothing when the user keeps the old data
-// (data_state 2): the old record comes back with the restore. Silent.
+// (data_state 2) and the backup holds the old record, which comes back with the restore.
+// Silent.
 void write_settings_record();
 
 // Replaces install_dir + "install.yzh" with the tick count as signed decimal text, no line

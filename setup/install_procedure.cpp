@@ -12,6 +12,7 @@
 #include "deploy/deploy_files.h"
 #include "deploy/net_settings.h"
 #include "deploy/system_dirs.h"
+#include "deploy/user_data.h"
 #include "integration/install_ime.h"
 #include "integration/keyboard_layout.h"
 #include "integration/preload_list.h"
@@ -110,6 +111,8 @@ install_outcome install_procedure() {
   if (state.product_found == product_found_marker && !take_old_modules_aside())
     return install_outcome::failed;
 
+  // From here on the payload overwrites the user's files: the backup is their only copy.
+  if (state.data_state != no_backup) mark_restore_pending();
   complete &= deploy_files(first_pass);
   register_with_windows();
   complete &= deploy_files(second_pass);

@@ -24,10 +24,13 @@ sequence_end run_install_sequence() {
   ime_data_in_memory();
   if (state.ime_window_count > 0) show_message(data_in_memory_text, setup_caption, MB_OK);
 
-  install_procedure();
+  const install_outcome outcome = install_procedure();
   choose_skin();
   write_settings_record();
   write_install_stamp();
   if (state.data_state == keep_old_data) restore_user_data();
+  // The user declined the old data and the new installation stands: the backup may go.
+  if (state.data_state == backup_made && outcome == install_outcome::complete)
+    clear_restore_pending();
   return sequence_end::completed;
 }

@@ -31,6 +31,8 @@ constexpr int window_width = 400, window_height = 310;
 constexpr int centring_height = 300;
 
 constexpr UINT_PTR tryout_timer = 2;
+// Posted by the window's creation: the backup of the earlier installation.
+constexpr UINT backup_message = WM_APP + 1;
 constexpr UINT tryout_delay_ms = 1600;
 constexpr int website_field_bytes = 100;  // 99 characters and the terminator
 constexpr char short_dir_fallback[] = "c:\\yingzu2\\";
@@ -69,6 +71,7 @@ class installer_window {
  private:
   LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
   void on_create();
+  void on_backup();
   void on_paint();
   void on_click(LPARAM position);
   void on_ok();
@@ -123,6 +126,9 @@ LRESULT installer_window::on_message(UINT message, WPARAM wparam, LPARAM lparam)
       return 0;
     case WM_TIMER:
       on_timer();
+      return 0;
+    case backup_message:
+      on_backup();
       return 0;
     case WM_SETFOCUS:
       if (resources_.tryout_edit) SetFocus(resources_.tryout_edit);
@@ -182,6 +188,12 @@ void installer_window::on_create() {
   work_ = locked_global_memory(GMEM_MOVEABLE | GMEM_ZEROINIT, work_buffer_size);
   state.work_buffer = static_cast<unsigned char*>(work_.data());
   if (!state.work_buffer) return;
+  // The backup of a large earlier installation takes seconds: the splash shows first.
+  // Posted now, it comes before any click on the page, which waits behind it.
+  PostMessageA(window_, backup_message, 0, 0);
+}
+
+void installer_window::on_backup() {
   state.data_state = no_backup;
   if (backup_user_data()) state.data_state = backup_made;
   state.install_dir[0] = 0;

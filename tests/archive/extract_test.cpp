@@ -11,6 +11,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
+#include "archive/word_list.h"
 #include "tests/archive/test_support.h"
 
 namespace {
@@ -190,9 +191,11 @@ std::vector<extract_case> extract_cases() {
   };
 }
 
+// Both readers: in the caller's scratch, and in memory sized to each entry.
 TEST(ExtractArchive, CraftedArchives) {
+  for (bool sized : {false, true})
   for (const extract_case& test : extract_cases()) {
-    SCOPED_TRACE(test.title);
+    SCOPED_TRACE(std::string(test.title) + (sized ? " (sized)" : " (scratch)"));
     temp_dir root;
     const std::string target = root / "target" + test_separator;
     ASSERT_TRUE(make_dir(root / "target"));
@@ -202,9 +205,12 @@ TEST(ExtractArchive, CraftedArchives) {
     std::vector<unsigned char> scratch(work_buffer_size);
     recorded_failures().clear();
 
-    EXPECT_EQ(test.result, extract_archive(span_of(test.archive),
-                                           mutable_byte_span{scratch.data(), scratch.size()},
-                                           target.c_str(), record_failure));
+    const bool result =
+        sized ? extract_archive_sized(span_of(test.archive), target.c_str(), record_failure)
+              : extract_archive(span_of(test.archive),
+                                mutable_byte_span{scratch.data(), scratch.size()},
+                                target.c_str(), record_failure);
+    EXPECT_EQ(test.result, result);
     EXPECT_EQ(test.failures, recorded_failures());
 
     std::vector<std::string> expected_tree = {"outside.txt", "target", "target/b.txt",
@@ -267,6 +273,39 @@ TEST(ExtractArchive, ScratchLayoutAndLimit) {
   EXPECT_EQ(fits, std::string(reinterpret_cast<const char*>(scratch.data()) + 100, fits.size()));
   EXPECT_EQ(md5_text(fits),
             std::string(reinterpret_cast<const char*>(scratch.data()) + 110 + fits.size()));
+}
+
+// Entries far beyond the work buffer, as the user's phrase lists and word libraries grow:
+// each comes back whole in memory of its own, the word library compacted; a stream cut
+// short still fails.
+TEST(ExtractArchive, SizedEntriesOfAnyLengthComeBackWhole) {
+  std::string random(5 << 20, '\0');
+  unsigned seed = 7;
+  for (char& c : random) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 16);
+  }
+  std::string phrases;
+  while (phrases.size() < (9u << 20)) phrases += "我的短语 " + std::to_string(phrases.size()) + "\r\n";
+  std::string words;
+  while (words.size() < (3u << 20)) words += "中国; 人; 北京; ";
+  entry_fixture cut{"cut.txt", phrases.substr(0, 1 << 20)};
+  cut.stream = zlib_stream(cut.content).substr(0, 5000);
+  const std::string archive = current_archive(
+      {{"random.bin", random}, {"yingdwdw.txt", phrases}, {"yingcyzk.bak", words}, cut});
+  temp_dir target;
+  recorded_failures().clear();
+  EXPECT_FALSE(extract_archive_sized(span_of(archive), target.path().c_str(), record_failure));
+  EXPECT_EQ(std::vector<std::string>{"cut.txt"}, recorded_failures());
+  EXPECT_TRUE(read_file(target / "random.bin") == random);
+  EXPECT_TRUE(read_file(target / "yingdwdw.txt") == phrases);
+  std::string compacted = words + std::string(word_list_trailer_size, '\0');
+  compacted.resize(compact_word_list(reinterpret_cast<unsigned char*>(compacted.data()),
+                                     words.size()) +
+                   word_list_trailer_size);
+  ASSERT_LT(compacted.size(), words.size());
+  EXPECT_TRUE(read_file(target / "yingcyzk.bak") == compacted);
+  EXPECT_FALSE(file_exists(target / "cut.txt"));
 }
 
 TEST(ExtractArchive, ScratchTooSmallForAnyEntryFailsEach) {

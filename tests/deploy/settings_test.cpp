@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "archive/archive_writer.h"
 #include "core/installer_state.h"
 #include "deploy/key_value.h"
 #include "deploy/net_settings.h"
@@ -132,15 +133,37 @@ TEST_F(Settings, ShortRecordReplacesOnlyTheDefaultsLeadingBytes) {
   EXPECT_EQ(200u, read_bytes_or_empty(record_path).size());
 }
 
-TEST_F(Settings, KeepingTheOldDataLeavesTheRecordAlone) {
-  state.data_state = keep_old_data;
-  const bytes users(200, 0x5A);
-  ASSERT_TRUE(write_bytes(record_path, users));
-  write_settings_record();
-  EXPECT_EQ(users, read_bytes_or_empty(record_path));
-  ASSERT_TRUE(DeleteFileA(record_path.c_str()));
-  write_settings_record();
-  EXPECT_FALSE(is_file(record_path));
+// The user keeps the old data: the record the backup holds comes back with the restore and
+// is left alone; a backup without one (an earlier installation that had none) leaves the
+// fresh record to be adjusted as on a first installation.
+TEST_F(Settings, KeepingTheOldDataLeavesTheRecordToTheRestore) {
+  const std::string earlier = "C:\\settings earlier\\";
+  CreateDirectoryA(earlier.c_str(), nullptr);
+  std::strcpy(state.previous_dir, earlier.c_str());
+  const std::string archive = earlier + "yingback.yzz";
+  // A record of the user's own, as little compressible as a real one: a backup of under
+  // 100 bytes holds nothing the restore would bring back.
+  bytes users(200);
+  for (size_t i = 0; i < users.size(); ++i) users[i] = static_cast<unsigned char>(i * 37 + 11);
+  for (bool holds_record : {true, false}) {
+    SCOPED_TRACE(holds_record ? "the backup holds the record" : "the backup has no record");
+    DeleteFileA(archive.c_str());
+    const std::string saved = earlier + (holds_record ? "yzszsj43.yzh" : "yingdwdw.txt");
+    ASSERT_TRUE(write_bytes(saved, users));
+    ASSERT_TRUE(append_to_archive(archive.c_str(), saved.c_str()));
+    // What the user declining the old data gives: the fresh record, adjusted.
+    state.data_state = backup_made;
+    ASSERT_TRUE(write_bytes(record_path, users));
+    write_settings_record();
+    const bytes adjusted = read_bytes_or_empty(record_path);
+    ASSERT_NE(users, adjusted);
+
+    state.data_state = keep_old_data;
+    ASSERT_TRUE(write_bytes(record_path, users));
+    write_settings_record();
+    EXPECT_EQ(holds_record ? users : adjusted, read_bytes_or_empty(record_path));
+  }
+  state.previous_dir[0] = 0;
 }
 
 TEST(InstallStamp, SignedDecimalOfTheTickCount) {

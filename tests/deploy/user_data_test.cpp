@@ -159,6 +159,64 @@ TEST_F(UserData, OldBackupIsReplaced) {
   EXPECT_EQ(pinyin_entries, names_of(entries_of(archive())));
 }
 
+// An upgrade stopped after the payload overwrote the user's files leaves the backup as
+// their only copy: later backups keep it as it is until the restore has brought it back.
+TEST_F(UserData, PendingBackupIsKeptUntilItsDataIsBack) {
+  write_earlier_installation(old_);
+  ASSERT_EQ(1, backup_user_data());
+  const bytes saved = read_bytes_or_empty(archive());
+  mark_restore_pending();
+  install_fresh_files(old_, pinyin_entries);
+
+  // The next start, window or silent, finds the fresh files and must not save them.
+  EXPECT_EQ(1, backup_user_data());
+  EXPECT_EQ(saved, read_bytes_or_empty(archive()));
+  EXPECT_TRUE(is_file(old_ + "yingback.pnd"));
+
+  box_recorder boxes;
+  EXPECT_TRUE(restore_user_data());
+  EXPECT_EQ(users_content("yingdwdw.txt"), read_bytes_or_empty(old_ + "yingdwdw.txt"));
+  EXPECT_FALSE(is_file(old_ + "yingback.pnd"));
+
+  // Back in place, the files are saved anew at the next start.
+  ASSERT_TRUE(write_bytes(old_ + "yingdwdw.txt", text_bytes("a phrase added since")));
+  EXPECT_EQ(1, backup_user_data());
+  EXPECT_NE(saved, read_bytes_or_empty(archive()));
+  for (const unpacked_entry& entry : entries_of(archive())) {
+    if (entry.name == "yingdwdw.txt") {
+      EXPECT_EQ(text_bytes("a phrase added since"), entry.data);
+    }
+  }
+}
+
+// The archive is written whole under another name and only then put in place: what a killed
+// run left half written is never taken for a backup, and an archive that cannot be replaced
+// fails the backup instead of mixing old entries with new ones.
+TEST_F(UserData, BackupIsWrittenWholeOrNotAtAll) {
+  write_earlier_installation(old_);
+  const bytes half_written = text_bytes("Y0 cut short by a killed run");
+  ASSERT_TRUE(write_bytes(old_ + "yingback.tmp", half_written));
+  EXPECT_EQ(1, backup_user_data());
+  EXPECT_FALSE(is_file(old_ + "yingback.tmp"));
+  EXPECT_EQ(pinyin_entries, names_of(entries_of(archive())));
+
+  // A mark whose archive is gone protects nothing: it goes, and a backup is made.
+  ASSERT_TRUE(write_bytes(old_ + "yingback.pnd", text_bytes("yingback.yzz\r\n")));
+  ASSERT_TRUE(DeleteFileA(archive().c_str()));
+  EXPECT_EQ(1, backup_user_data());
+  EXPECT_FALSE(is_file(old_ + "yingback.pnd"));
+  EXPECT_EQ(pinyin_entries, names_of(entries_of(archive())));
+
+  const bytes old_archive = read_bytes_or_empty(archive());
+  HANDLE held = CreateFileA(archive().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  ASSERT_TRUE(write_bytes(old_ + "yingdwdw.txt", text_bytes("changed")));
+  EXPECT_EQ(0, backup_user_data());
+  CloseHandle(held);
+  EXPECT_EQ(old_archive, read_bytes_or_empty(archive()));
+  EXPECT_FALSE(is_file(old_ + "yingback.tmp"));
+}
+
 // A missing file is skipped and every other file is still saved; the user has data to
 // keep as long as one file of groups 1 and 2 was saved.
 TEST_F(UserData, MissingFilesAreSkipped) {
@@ -291,24 +349,53 @@ TEST_F(UserData, RestoreIntoAnotherDirectoryCopiesTheArchive) {
   EXPECT_EQ(users_content("yingdwdw.txt"), read_bytes_or_empty(old_ + "yingdwdw.txt"));
 }
 
-TEST_F(UserData, MissingOrShortArchiveRestoresNothingSilently) {
-  for (size_t length : {size_t(0), size_t(10), size_t(99)}) {
+TEST_F(UserData, ShortArchiveRestoresNothingSilently) {
+  for (size_t length : {size_t(10), size_t(99)}) {
     SCOPED_TRACE(length);
     old_ = fresh_dir(old_);
     write_earlier_installation(old_);
     ASSERT_EQ(1, backup_user_data());
-    if (length == 0) {
-      ASSERT_TRUE(DeleteFileA(archive().c_str()));
-    } else {
-      bytes cut = read_bytes_or_empty(archive());
-      cut.resize(length);
-      ASSERT_TRUE(write_bytes(archive(), cut));
-    }
+    bytes cut = read_bytes_or_empty(archive());
+    cut.resize(length);
+    ASSERT_TRUE(write_bytes(archive(), cut));
     install_fresh_files(old_, pinyin_entries);
     box_recorder boxes;
-    restore_user_data();
+    EXPECT_TRUE(restore_user_data());
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(fresh_content("yingdwdw.txt"), read_bytes_or_empty(old_ + "yingdwdw.txt"));
+  }
+}
+
+// The user said Yes, but the backup is gone or cannot be read: the user is told why, in the
+// box that tells of files that did not come back, and the backup stays pending.
+TEST_F(UserData, ArchiveThatCannotBeReadIsTold) {
+  struct case_ {
+    const char* title;
+    bool remove;  // else held open by another program, with no sharing
+    const char* reason;
+  } cases[] = {
+      {"missing", true, "找不到原有数据的备份文件C:\\old install\\yingback.yzz。"},
+      {"held", false, "原有数据的备份文件C:\\old install\\yingback.yzz无法读取。"},
+  };
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.title);
+    old_ = fresh_dir(old_);
+    write_earlier_installation(old_);
+    ASSERT_EQ(1, backup_user_data());
+    mark_restore_pending();
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.remove)
+      ASSERT_TRUE(DeleteFileA(archive().c_str()));
+    else
+      held = CreateFileA(archive().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    box_recorder boxes;
+    EXPECT_FALSE(restore_user_data());
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    ASSERT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ(as_ansi_box_text(std::string(c.reason) + "\r\n\r\n" + restore_failed_sentence),
+              boxes.boxes()[0].text);
+    EXPECT_EQ(as_ansi_box_text("智能映舟"), boxes.boxes()[0].caption);
+    EXPECT_TRUE(is_file(old_ + "yingback.pnd"));
   }
 }
 
@@ -332,15 +419,17 @@ TEST_F(UserData, DamagedEntryIsNamedInTheReport) {
   ASSERT_EQ(1, backup_user_data());
   ASSERT_TRUE(spoil_digest(archive(), "yingzdym.yzh"));
   install_fresh_files(old_, pinyin_entries);
+  mark_restore_pending();
   box_recorder boxes;
-  restore_user_data();
-  ASSERT_EQ(2u, boxes.boxes().size());
-  EXPECT_EQ(as_ansi_box_text("没有成功解压复制yingzdym.yzh文件！请重新下载安装。"),
-            boxes.boxes()[0].text);
+  EXPECT_FALSE(restore_user_data());
+  // One box names every file that did not come back.
+  ASSERT_EQ(1u, boxes.boxes().size());
   const std::string report =
       std::string("yingzdym.yzh....") + shortfall_line + "\r\n\r\n" + restore_failed_sentence;
-  EXPECT_EQ(as_ansi_box_text(report), boxes.boxes()[1].text);
-  EXPECT_EQ(as_ansi_box_text("智能映舟"), boxes.boxes()[1].caption);
+  EXPECT_EQ(as_ansi_box_text(report), boxes.boxes()[0].text);
+  EXPECT_EQ(as_ansi_box_text("智能映舟"), boxes.boxes()[0].caption);
+  // The backup is still the only copy of that file.
+  EXPECT_TRUE(is_file(old_ + "yingback.pnd"));
   // The fresh file stays; every other file came back.
   EXPECT_EQ(fresh_content("yingzdym.yzh"), read_bytes_or_empty(old_ + "yingzdym.yzh"));
   EXPECT_EQ(users_content("yingdwdw.txt"), read_bytes_or_empty(old_ + "yingdwdw.txt"));
