@@ -172,6 +172,10 @@ for round in $(seq "$rounds"); do
   in_fresh_prefix "$win_bin/timed_run.exe" "$do_nothing" "$do_nothing"
   record splash_floor "$(field elapsed_ms)"
   done_with_prefix
+  # An upgrade: the user's 24 MB are saved, but only once the splash is on the screen.
+  in_fresh_prefix "$win_bin/splash_timer.exe" "$do_nothing" "$setup" "$splash_bitmap" 24
+  record splash_upgrade "$(field painted_ms)"
+  done_with_prefix
 done
 
 # --- The report ------------------------------------------------------------------------------
@@ -203,6 +207,7 @@ derive install_setup_own '$1 - $3' install_setup install_nsis install_floor
 derive install_nsis_own '$2 - $3' install_setup install_nsis install_floor
 derive install_ratio '($1 - $3) / ($2 - $3)' install_setup install_nsis install_floor
 derive splash_ratio '$1 / $2' splash_setup splash_floor
+derive splash_upgrade_ratio '$1 / $2' splash_upgrade splash_setup
 derive memory_setup_mib '$1 / 1048576' memory_setup
 derive memory_floor_mib '$1 / 1048576' memory_floor
 derive memory_floor_dlls_mib '$1 / 1048576' memory_floor_dlls
@@ -310,6 +315,8 @@ report=$out/report.md
   row "setup.exe to the splash bitmap" splash_setup
   row "do_nothing.exe" splash_floor
   row "setup ÷ do_nothing" splash_ratio 3
+  row "setup.exe to the splash bitmap, upgrading 24 MB of the user's files" splash_upgrade
+  row "upgrade ÷ first installation" splash_upgrade_ratio 3
   echo
   echo "## Targets (medians)"
   echo
@@ -324,5 +331,7 @@ report=$out/report.md
   echo "| peak working set of setup.exe | $(fixed "$peak" 0) bytes | $memory_bound bytes | $(verdict "$peak" "<=" "$memory_bound") |"
   own=$(awk -v a="$peak" -v b="$(median memory_floor_dlls)" 'BEGIN { print a - b }')
   echo "| its own part, above Wine with the same libraries | $(fixed "$own" 0) bytes | $memory_bound bytes | $(verdict "$own" "<=" "$memory_bound") |"
+  ratio=$(median splash_upgrade_ratio)
+  echo "| the splash on an upgrade with 24 MB of the user's files, against a first installation | $(fixed "$ratio" 3) | 1.5 | $(verdict "$ratio" "<=" 1.5) |"
 } >"$report"
 cat "$report"

@@ -1,14 +1,20 @@
-// splash_timer.exe WARM_UP SETUP BITMAP: once the warm-up program has run, starts SETUP
+// splash_timer.exe WARM_UP SETUP BITMAP [USER_MB]: once the warm-up program has run, starts SETUP
 // without arguments and measures the time until its window (class "installWClass") shows
 // the splash bitmap: the pixels at a few points of the client area, read from the screen
 // as the user sees them, all equal BITMAP's there (the splash draws the bitmap's top
 // 400 x 190 pixels at client (0, 0)). Then the window is closed (WM_CLOSE). Prints:
 //   painted_ms=T closed=1
 // Exits 3, printing what the points showed, when the bitmap does not appear in time.
+// With USER_MB, an earlier installation is laid out first, as an upgrade finds it: the path
+// file naming Program Files\yingzu\, and there the user's word library and two phrase files
+// of USER_MB / 3 MB each, which the window saves before anything else.
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/windows/launch.h"
@@ -74,11 +80,52 @@ int matching_probes(HWND window, const COLORREF* expected, COLORREF* seen) {
   return matching;
 }
 
+bool write_text_file(const std::wstring& path, size_t size, const std::string& line) {
+  std::string text;
+  text.reserve(size + line.size() + 16);
+  for (size_t i = 0; text.size() < size; ++i) text += line + std::to_string(i) + "\r\n";
+  text.resize(size);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                  written == text.size();
+  CloseHandle(file);
+  return ok;
+}
+
+bool lay_out_earlier_installation(unsigned user_mb) {
+  wchar_t program_files[MAX_PATH], windows[MAX_PATH];
+  if (!SHGetSpecialFolderPathW(nullptr, program_files, CSIDL_PROGRAM_FILES, FALSE) ||
+      !GetWindowsDirectoryW(windows, MAX_PATH))
+    return false;
+  const std::wstring dir = std::wstring(program_files) + L"\\yingzu\\";
+  CreateDirectoryW(dir.c_str(), nullptr);
+  char dir_ansi[MAX_PATH];
+  if (!WideCharToMultiByte(CP_ACP, 0, dir.c_str(), -1, dir_ansi, MAX_PATH, nullptr, nullptr))
+    return false;
+  HANDLE path_file = CreateFileW((std::wstring(windows) + L"\\yingpath.yzh").c_str(), GENERIC_WRITE,
+                                 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (path_file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(path_file, dir_ansi, static_cast<DWORD>(std::strlen(dir_ansi)), &written,
+                            nullptr);
+  CloseHandle(path_file);
+  const size_t each = (size_t(user_mb) << 20) / 3;
+  return ok && write_text_file(dir + L"yingpyck.yzh", each, "zhongguo renmin ") &&
+         write_text_file(dir + L"yingdwdw.txt", each, "my phrase ") &&
+         write_text_file(dir + L"yingzdym.yzh", each, "my own word ");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: splash_timer WARM_UP SETUP BITMAP\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: splash_timer WARM_UP SETUP BITMAP [USER_MB]\n");
+    return 2;
+  }
+  if (argc == 5 && !lay_out_earlier_installation(static_cast<unsigned>(_wtoi(argv[4])))) {
+    std::fprintf(stderr, "splash_timer: cannot lay out the earlier installation\n");
     return 2;
   }
   std::vector<unsigned char> bitmap;
