@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the builds and tests need; quick when all are present.
 #   install_deps.sh --bench   also what make bench needs beyond them (NSIS).
+#   install_deps.sh --list    prints the packages it would see to, one a line; installs nothing.
 # Where the kernel runs 32-bit programs (tools/runs_32bit.sh --kernel), also Wine's 32-bit
 # side (wine32 of the i386 architecture), which the shipped setup.exe's tests run on.
 set -euo pipefail
@@ -21,6 +22,10 @@ multiarch=0
 if "$here/runs_32bit.sh" --kernel >/dev/null; then
   packages+=(wine32:i386)
   dpkg --print-foreign-architectures | grep -qx i386 || multiarch=1
+fi
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -43,9 +43,16 @@ int verify_installed(const std::string& payload, const char* exclusions, std::st
 }
 
 std::string system_dir_path() {
+  // Under WOW64 "system32" leads a 32-bit program to syswow64; "Sysnative" to System32.
+  if (wow64_expected() && running_under_wow64()) return windows_dir() + "\\Sysnative";
   char dir[MAX_PATH] = {};
   GetSystemDirectoryA(dir, MAX_PATH);
   return dir;
+}
+
+bool running_under_wow64() {
+  BOOL wow64 = FALSE;
+  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }
 
 std::string wow64_dir_path() { return windows_dir() + "\\syswow64"; }
