@@ -5,7 +5,7 @@
 #   shipped_skip_check.sh BUILD_DIR PROGRAM32 TEST
 #     BUILD_DIR  the win32 tree; PROGRAM32 a 32-bit test program; TEST a suite of that tree
 set -u
-build_dir=$1 program=$2 suite=$3
+build_dir=$1 program=$(realpath "$2") suite=$3
 source_dir=$(realpath "$(dirname "$0")/../..")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
