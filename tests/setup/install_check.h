@@ -35,7 +35,8 @@ bool running_under_wow64();
 constexpr bool setup_is_32bit = sizeof(void*) == 4;
 
 // HKCU\keyboard layout\preload "1", "2" ... in order, as the ANSI functions read them.
-std::vector<std::string> read_preload();
+// view: 0 for this process's own registry view, or KEY_WOW64_32KEY / KEY_WOW64_64KEY.
+std::vector<std::string> read_preload(REGSAM view = 0);
 // Replaces the whole list.
 bool write_preload(const std::vector<std::string>& ids);
 
@@ -45,7 +46,7 @@ struct layout_entry {
   std::wstring text;
 };
 // Keyboard Layouts entries whose layout text names the product, by either encoding.
-std::vector<layout_entry> product_layout_entries();
+std::vector<layout_entry> product_layout_entries(REGSAM view = 0);
 void remove_product_layout_entries();
 // A Keyboard Layouts entry as an earlier installation leaves it (GBK layout text).
 bool add_earlier_layout(const std::string& id);

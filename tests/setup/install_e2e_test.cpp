@@ -198,6 +198,19 @@ void expect_registered(size_t installs) {
   EXPECT_EQ(installs * (wow64_expected() ? 2u : 1u), entries.size());
   for (const std::string& id : read_preload())
     for (const layout_entry& entry : entries) EXPECT_NE(0, lstrcmpiA(id.c_str(), entry.id.c_str()));
+  // The layouts (HKLM\System) and the preload list (HKCU) are shared by both registry views:
+  // programs of either width see the same entries, whichever width wrote them.
+  if (expected_system.is_64bit) {
+    const auto ids = [](const std::vector<layout_entry>& list) {
+      std::vector<std::string> found;
+      for (const layout_entry& entry : list) found.push_back(entry.id);
+      return found;
+    };
+    for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+      EXPECT_EQ(ids(entries), ids(product_layout_entries(view))) << view;
+      EXPECT_EQ(read_preload(), read_preload(view)) << view;
+    }
+  }
 }
 
 }  // namespace
