@@ -18,7 +18,7 @@ chmod +x "$probe"
 rc=$?
 rm -f "$probe"
 if [ "$rc" != 42 ]; then
-  echo "the kernel runs no 32-bit programs (a static i386 ELF probe did not run)"
+  echo "the kernel runs no 32-bit programs (a static i386 ELF probe in ${TMPDIR:-/tmp} ended with $rc, not 42)"
   exit 1
 fi
 [ "${1:-}" = --kernel ] && exit 0
