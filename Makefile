@@ -1,6 +1,6 @@
 # `make run` and `make test` install what they need, then build the three trees:
 # build/host (native tools and tests), build/win64 (Windows tests under Wine) and
-# build/win32 (the deliverable setup.exe).
+# build/win32 (the deliverable setup.exe and the suites that run it).
 BUILD := build
 HOST := $(BUILD)/host
 WIN64 := $(BUILD)/win64
@@ -28,7 +28,8 @@ win64: host
 
 win32: win64
 	cmake -S . -B $(WIN32) $(WIN_COMMON) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw32.cmake \
-	      -DYZ_PAYLOAD_FILE=$(CURDIR)/$(WIN64)/resources/ruzavar.yzz
+	      -DYZ_PAYLOAD_FILE=$(CURDIR)/$(WIN64)/resources/ruzavar.yzz \
+	      -DYZ_WINE_BUILD_DIR=$(CURDIR)/$(WIN64)
 	cmake --build $(WIN32) -j$(JOBS)
 	@sha256sum $(WIN32)/bin/setup.exe
 
@@ -36,9 +37,13 @@ win32: win64
 reproducible: win32
 	tools/check_reproducible.sh $(CURDIR)/$(BUILD)
 
+# The win32 tree's suites run the shipped setup.exe (skipped where no 32-bit code runs:
+# the last line then says so).
 test: win32
 	ctest --test-dir $(HOST) --output-on-failure -j$(JOBS)
 	ctest --test-dir $(WIN64) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(WIN32) --output-on-failure -j$(JOBS)
+	@tools/shipped_build_note.sh
 
 # make run: the window, clicked by you on DISPLAY or through by a program under Xvfb;
 # make run SILENT=1: the silent installation.

@@ -1,5 +1,6 @@
 // Started by the Wine harness with the system it was asked for: version, OEM code page
 // and bitness (a WOW64 folder or none), and checks that the prefix really is that system.
+// Built in both trees: the 32-bit one checks the prefixes the shipped build runs on.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,19 @@ TEST(Harness, ReportsTheRequestedSystem) {
   const std::string wow64 = std::string(windows_dir) + "\\syswow64";
   const bool has_wow64 = GetFileAttributesA(wow64.c_str()) != INVALID_FILE_ATTRIBUTES;
   EXPECT_EQ(expected_bits == "64", has_wow64);
+}
+
+// A 32-bit program runs as such: natively on 32-bit Windows, under WOW64 on 64-bit Windows.
+TEST(Harness, RunsTheProgramAtItsOwnWidth) {
+  BOOL wow64 = FALSE;
+  ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
+  EXPECT_EQ(sizeof(void*) == 4 && expected_bits == "64", wow64 != FALSE);
+  SYSTEM_INFO native = {};
+  GetNativeSystemInfo(&native);
+  if (sizeof(void*) == 4 && expected_bits == "32")
+    EXPECT_EQ(PROCESSOR_ARCHITECTURE_INTEL, native.wProcessorArchitecture);
+  else
+    EXPECT_EQ(PROCESSOR_ARCHITECTURE_AMD64, native.wProcessorArchitecture);
 }
 
 TEST(Harness, StartsInAFreshPrefix) {

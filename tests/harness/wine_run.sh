@@ -8,6 +8,15 @@
 # when missing), in a mount namespace of the run's own, so that nothing outlives it: a
 # disk that fills up. Mounting needs root; the run fails and says so otherwise.
 # --on-display shows the program on the X display of DISPLAY instead of a private Xvfb.
+#
+# --bits names the Windows. A 32-bit program (the shipped setup.exe and its test programs)
+# runs as such: with --bits 32 in a real 32-bit prefix (WINEARCH=win32), with --bits 64 in
+# a 64-bit prefix under WOW64; each kind of prefix has a template of its own. Where this
+# machine runs no 32-bit code (tools/runs_32bit.sh), such a run is skipped: the script
+# prints a line beginning "wine_run.sh: skipped:" with the reason and exits with 77.
+# A 64-bit program cannot run on a 32-bit Windows: for it --bits 32 hides the 64-bit
+# prefix's syswow64, by which the setup tells a 32-bit Windows, so that the 64-bit build's
+# own suites can meet the 32-bit paths too.
 set -euo pipefail
 
 build_dir= winver=win7 codepage=936 bits=64 keep=0 small_disk= on_display=0
@@ -26,11 +35,32 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$build_dir" ] && [ $# -gt 0 ] || { echo "wine_run.sh: need --build-dir and a program" >&2; exit 2; }
 
+# The program's machine, from its PE header: 014c is i386.
+pe_machine() {
+  local at
+  at=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
+  [ -n "$at" ] && od -An -t x2 -j $((at + 4)) -N 2 "$1" 2>/dev/null | tr -d ' '
+}
+program_bits=64
+[ "$(pe_machine "$1")" = 014c ] && program_bits=32
+if [ "$program_bits" = 32 ]; then
+  here=$(dirname "$(realpath "$0")")
+  if ! why=$("$here/../../tools/runs_32bit.sh"); then
+    echo "wine_run.sh: skipped: the 32-bit program $(basename "$1") was not run: $why"
+    exit 77
+  fi
+fi
+
 wine=/usr/lib/wine/wine64
 wine_dir=$(realpath -m "$build_dir/wine")
 template=$wine_dir/template
 mkdir -p "$wine_dir"
 export WINEDEBUG=-all WINEARCH=win64
+if [ "$program_bits" = 32 ] && [ "$bits" = 32 ]; then
+  wine=/usr/lib/wine/wine
+  template=$wine_dir/template-win32
+  export WINEARCH=win32
+fi
 # No Mono or Gecko installer dialogs in a test prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
@@ -44,12 +74,16 @@ make_template() {
   WINEPREFIX=$template /usr/lib/wine/wineserver -w
   touch "$template/$template_mark"
 }
-# The mark names the template's make-up: a template of an older make-up is made anew.
+# The mark names the template's make-up: a template of an older make-up is made anew. A
+# 64-bit prefix made before Wine's 32-bit side was installed runs no 32-bit program.
 template_mark=.ready-unmanaged
+[ -x /usr/lib/wine/wine ] && template_mark=$template_mark-wow64
 (
   flock 9
-  [ -f "$template/$template_mark" ] || make_template
-) 9>"$wine_dir/template.lock"
+  if [ ! -f "$template/$template_mark" ]; then
+    make_template  # of either kind: $wine and WINEARCH say which
+  fi
+) 9>"$template.lock"
 
 prefix=$(mktemp -d "$wine_dir/prefix-XXXXXX")
 cleanup() {
@@ -79,7 +113,7 @@ export LOCPATH=$wine_dir/locale
 ) 9>"$wine_dir/locale.lock"
 [ -d "$LOCPATH/$locale" ] || { echo "wine_run.sh: cannot make the locale $locale" >&2; exit 2; }
 # A 32-bit Windows has no WOW64 folder: the setup tells the two apart by it.
-if [ "$bits" = 32 ]; then
+if [ "$bits" = 32 ] && [ "$program_bits" = 64 ]; then
   mv "$prefix/drive_c/windows/syswow64" "$prefix/drive_c/windows/syswow64.hidden"
 fi
 

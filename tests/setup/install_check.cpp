@@ -43,19 +43,26 @@ int verify_installed(const std::string& payload, const char* exclusions, std::st
 }
 
 std::string system_dir_path() {
+  // Under WOW64 "system32" leads a 32-bit program to syswow64; "Sysnative" to System32.
+  if (wow64_expected() && running_under_wow64()) return windows_dir() + "\\Sysnative";
   char dir[MAX_PATH] = {};
   GetSystemDirectoryA(dir, MAX_PATH);
   return dir;
+}
+
+bool running_under_wow64() {
+  BOOL wow64 = FALSE;
+  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }
 
 std::string wow64_dir_path() { return windows_dir() + "\\syswow64"; }
 
 bool wow64_expected() { return expected_system.major >= 6 && expected_system.is_64bit; }
 
-std::vector<std::string> read_preload() {
+std::vector<std::string> read_preload(REGSAM view) {
   std::vector<std::string> ids;
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, preload_key, 0, KEY_READ, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, preload_key, 0, KEY_READ | view, &key) != ERROR_SUCCESS)
     return ids;
   for (int place = 1;; ++place) {
     char data[64] = {};
@@ -84,10 +91,10 @@ bool write_preload(const std::vector<std::string>& ids) {
   return ok;
 }
 
-std::vector<layout_entry> product_layout_entries() {
+std::vector<layout_entry> product_layout_entries(REGSAM view) {
   std::vector<layout_entry> entries;
   HKEY layouts = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, layouts_key, 0, KEY_READ, &layouts) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, layouts_key, 0, KEY_READ | view, &layouts) != ERROR_SUCCESS)
     return entries;
   for (DWORD i = 0;; ++i) {
     char id[64] = {};
@@ -96,7 +103,7 @@ std::vector<layout_entry> product_layout_entries() {
         ERROR_SUCCESS)
       break;
     HKEY layout = nullptr;
-    if (RegOpenKeyExA(layouts, id, 0, KEY_READ, &layout) != ERROR_SUCCESS) continue;
+    if (RegOpenKeyExA(layouts, id, 0, KEY_READ | view, &layout) != ERROR_SUCCESS) continue;
     char narrow[256] = {};
     DWORD narrow_size = sizeof narrow - 1;
     wchar_t wide[256] = {}, ime_file[MAX_PATH] = {};

@@ -20,14 +20,23 @@ unsigned archive_entry_count(const std::string& archive);
 int verify_installed(const std::string& payload, const char* exclusions,
                      std::string* report = nullptr);
 
-// The native system directory and the Windows directory + "\syswow64".
+// The system directory that takes the module of the system's own width: on 64-bit Windows 6
+// the native System32 (through "Sysnative" from a 32-bit test program under WOW64), elsewhere
+// the test program's own system directory, which is also the setup's.
 std::string system_dir_path();
+// The Windows directory + "\syswow64".
 std::string wow64_dir_path();
 // True when the system under test is 64-bit Windows 6 or later (syswow64 exists).
 bool wow64_expected();
+// True when this test program runs under WOW64: a 32-bit program on 64-bit Windows.
+bool running_under_wow64();
+// The setup.exe a test starts is its sibling, of its own width: in the 32-bit tree the
+// shipped build, which on 64-bit Windows runs under WOW64 as this program does.
+constexpr bool setup_is_32bit = sizeof(void*) == 4;
 
 // HKCU\keyboard layout\preload "1", "2" ... in order, as the ANSI functions read them.
-std::vector<std::string> read_preload();
+// view: 0 for this process's own registry view, or KEY_WOW64_32KEY / KEY_WOW64_64KEY.
+std::vector<std::string> read_preload(REGSAM view = 0);
 // Replaces the whole list.
 bool write_preload(const std::vector<std::string>& ids);
 
@@ -37,7 +46,7 @@ struct layout_entry {
   std::wstring text;
 };
 // Keyboard Layouts entries whose layout text names the product, by either encoding.
-std::vector<layout_entry> product_layout_entries();
+std::vector<layout_entry> product_layout_entries(REGSAM view = 0);
 void remove_product_layout_entries();
 // A Keyboard Layouts entry as an earlier installation leaves it (GBK layout text).
 bool add_earlier_layout(const std::string& id);

@@ -128,6 +128,12 @@ void expect_installed(const std::string& payload) {
     EXPECT_EQ(main32, md5_of_file(system_dir_path() + "\\yingzu4.ime"));
     EXPECT_EQ(md5_of_file(dir + "yingdel.exe"), md5_of_file(system_dir_path() + "\\yingdel.exe"));
   }
+  // On 64-bit Windows 5.2 the setup places the 32-bit module only: the shipped build, a
+  // 32-bit program, writes its system directory, which Windows redirects to syswow64.
+  if (setup_is_32bit && expected_system.is_64bit && !wow64_expected()) {
+    EXPECT_EQ(main32, md5_of_file(wow64_dir_path() + "\\yingzu4.ime"));
+    EXPECT_FALSE(file_exists(windows_dir() + "\\Sysnative\\yingzu4.ime"));
+  }
 
   // Shell entries.
   bool found = false;
@@ -142,6 +148,20 @@ void expect_installed(const std::string& payload) {
   EXPECT_TRUE(found);
   read_hklm_string(platform_key, L"lumo7800", 0, &found);
   EXPECT_FALSE(found);
+  // On 64-bit Windows a program's HKLM\Software entries go to the registry view of its own
+  // width: the shipped 32-bit build's to the 32-bit view (Wow6432Node), none to the other.
+  if (expected_system.is_64bit) {
+    const REGSAM own = setup_is_32bit ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    const REGSAM other = setup_is_32bit ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+    for (const auto& [key, value] : {std::pair{run_key, L"yzyzsjgl"},
+                                     std::pair{uninstall_key, L"DisplayName"},
+                                     std::pair{platform_key, L"lumo7900"}}) {
+      read_hklm_string(key, value, own, &found);
+      EXPECT_TRUE(found) << "own view: " << value;
+      read_hklm_string(key, value, other, &found);
+      EXPECT_FALSE(found) << "other view: " << value;
+    }
+  }
 
   // Path files and settings files.
   EXPECT_EQ(dir, read_file(windows_path_file()));
@@ -178,6 +198,19 @@ void expect_registered(size_t installs) {
   EXPECT_EQ(installs * (wow64_expected() ? 2u : 1u), entries.size());
   for (const std::string& id : read_preload())
     for (const layout_entry& entry : entries) EXPECT_NE(0, lstrcmpiA(id.c_str(), entry.id.c_str()));
+  // The layouts (HKLM\System) and the preload list (HKCU) are shared by both registry views:
+  // programs of either width see the same entries, whichever width wrote them.
+  if (expected_system.is_64bit) {
+    const auto ids = [](const std::vector<layout_entry>& list) {
+      std::vector<std::string> found;
+      for (const layout_entry& entry : list) found.push_back(entry.id);
+      return found;
+    };
+    for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+      EXPECT_EQ(ids(entries), ids(product_layout_entries(view))) << view;
+      EXPECT_EQ(read_preload(), read_preload(view)) << view;
+    }
+  }
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ std::wstring product_layout_entry() {
 
 bool windows_6() { return expected_system.major >= 6; }
 
+// A real 32-bit Windows, where the shipped build runs: no 64-bit program starts there, the
+// companion included (the 64-bit build's tests meet an imitated one, where it does).
+bool runs_no_64bit_program() { return setup_is_32bit && !expected_system.is_64bit; }
+
 std::wstring window_title() {
   if (GetOEMCP() == 950) return L"智能映舟系統安裝";
   return windows_6() && expected_system.is_64bit ? L"智能映舟系统安装3264" : L"智能映舟系统安装32";
@@ -183,6 +187,11 @@ TEST_F(SetupRun, CompanionRecordsItsDirectoryOn64BitWindows6) {
     remove_product_layout_entries();
     const std::wstring context = L"command line: " + std::wstring(c.command_line);
     const setup_run run = run_setup_program(L"setupw64.exe", c.command_line);
+    if (runs_no_64bit_program()) {
+      EXPECT_FALSE(run.started) << "a 32-bit Windows started the 64-bit companion";
+      EXPECT_TRUE(product_layout_entries().empty());
+      break;
+    }
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timed_out) << context;
     if (!(windows_6() && expected_system.is_64bit)) {
@@ -242,6 +251,10 @@ TEST_F(SetupRun, RegistrationKeyStartsTheWindowWhereItDoesNotApply) {
 TEST_F(SetupRun, TheCompanionAloneSendsTheUserToTheSetup) {
   start_clean();
   const setup_run run = run_setup_program(L"setupw64.exe", L"");
+  if (runs_no_64bit_program()) {
+    EXPECT_FALSE(run.started) << "a 32-bit Windows started the 64-bit companion";
+    return;
+  }
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(0u, run.exit_code);
   ASSERT_EQ(1u, run.boxes.size());
