@@ -113,31 +113,33 @@ bool replace_file(const char* target, const unsigned char* data, size_t n,
   return true;
 }
 
-bool unpack_entry(const archive_entry& entry, archive_layout layout, const char* name,
-                  mutable_byte_span scratch, const unpack_place& place) {
-  if (!is_plain_entry_name(entry) || scratch.data == nullptr || scratch.size < scratch_reserve)
-    return false;
+entry_result unpack_entry(const archive_entry& entry, archive_layout layout, const char* name,
+                          mutable_byte_span scratch, const unpack_place& place, size_t* written) {
+  if (!is_plain_entry_name(entry)) return entry_result::hostile_name;
+  if (scratch.data == nullptr || scratch.size < scratch_reserve) return entry_result::not_unpacked;
   char target[max_path_bytes];
-  if (!join_path(place.dir, name, target, sizeof target)) return false;
+  if (!join_path(place.dir, name, target, sizeof target)) return entry_result::not_written;
 
   unsigned char* data = scratch.data + scratch_data_offset;
   uLongf unpacked = zlib_length(scratch.size - scratch_reserve);
   if (uncompress(data, &unpacked, entry.data.data, zlib_length(entry.data.size)) != Z_OK)
-    return false;
+    return entry_result::not_unpacked;
   // An empty file is stored as the stream of no data under the digest of no data; without
   // a digest to vouch for it (legacy layout) no data is a failure.
-  if (unpacked == 0 && layout == archive_layout::legacy) return false;
+  if (unpacked == 0 && layout == archive_layout::legacy) return entry_result::not_unpacked;
   size_t n = unpacked;
 
   if (layout == archive_layout::current) {
     char* computed = reinterpret_cast<char*>(data + n + scratch_digest_gap);
     md5_hex(data, n, computed);
-    if (!digest_matches(computed, entry.digest)) return false;
+    if (!digest_matches(computed, entry.digest)) return entry_result::digest_mismatch;
   }
 
   if (std::strcmp(name, word_library_entry) == 0)
     n = compact_word_list(data, n) + word_list_trailer_size;
-  return replace_file(target, data, n, place);
+  if (!replace_file(target, data, n, place)) return entry_result::not_written;
+  *written = n;
+  return layout == archive_layout::current ? entry_result::written_verified : entry_result::written;
 }
 
 // A report that never grows past its buffer.
@@ -194,7 +196,8 @@ bool verify_entry(const archive_entry& entry, archive_layout layout, const char*
 }  // namespace
 
 bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* target_dir,
-                     entry_failure_fn on_entry_failure, entry_filter_fn accepts) {
+                     entry_failure_fn on_entry_failure, entry_filter_fn accepts,
+                     entry_report_fn on_entry) {
   archive_walk walk;
   if (target_dir == nullptr || !begin_walk(archive, &walk)) return false;
   const unpack_place place = place_for(archive, target_dir);
@@ -208,8 +211,13 @@ bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* t
     if (status == entry_status::ok && accepts != nullptr && !accepts(name)) continue;
     if (scratch.data != nullptr && scratch.size > sizeof name)
       std::memcpy(scratch.data + scratch_name_offset, name, sizeof name);
-    const bool ok =
-        status == entry_status::ok && unpack_entry(entry, walk.layout, name, scratch, place);
+    size_t bytes = 0;
+    const entry_result result =
+        status == entry_status::ok
+            ? unpack_entry(entry, walk.layout, name, scratch, place, &bytes)
+            : entry_result::cut_short;
+    if (on_entry != nullptr) on_entry(name, bytes, result);
+    const bool ok = result == entry_result::written || result == entry_result::written_verified;
     if (ok) {
       ++written;
     } else if (on_entry_failure != nullptr) {

@@ -13,6 +13,7 @@
 #include "core/handles.h"
 #include "core/installer_state.h"
 #include "core/message_box.h"
+#include "core/setup_log.h"
 #include "deploy/backup_list.h"
 #include "deploy/unpack_failure.h"
 
@@ -59,9 +60,11 @@ bool save_file(const char* archive, const backup_file& file, bool* saved) {
   const char* saved_from = file.group == backup_group::through_copy ? entry.text : source.text;
   switch (append_file_to_archive(archive, saved_from)) {
     case append_outcome::appended:
+      log_line("backup: saved %s", saved_from);
       *saved = true;
       return true;
     case append_outcome::archive_failed:
+      log_line("backup: the archive could not take %s: no backup", saved_from);
       return false;
     case append_outcome::refused:
     case append_outcome::source_skipped:
@@ -143,7 +146,7 @@ bool restore_user_data() {
   if (!archive.load(here.text)) return true;
 
   extract_archive(archive.bytes(), mutable_byte_span{state.work_buffer, work_buffer_size},
-                  state.install_dir, show_unpack_failure, is_backup_entry_name);
+                  state.install_dir, show_unpack_failure, is_backup_entry_name, log_unpacked_entry);
 
   char* report = reinterpret_cast<char*>(state.work_buffer);
   char* exclusions = report + exclusion_offset;
