@@ -6,17 +6,24 @@ namespace {
 
 bool suppressed = false;
 
-
 const char* answer_name(int answer) {
   switch (answer) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    case IDIGNORE: return "Ignore";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    default: return "none (the box could not be shown)";
+    case IDOK:
+      return "OK";
+    case IDCANCEL:
+      return "Cancel";
+    case IDABORT:
+      return "Abort";
+    case IDRETRY:
+      return "Retry";
+    case IDIGNORE:
+      return "Ignore";
+    case IDYES:
+      return "Yes";
+    case IDNO:
+      return "No";
+    default:
+      return "none (the box could not be shown)";
   }
 }
 
@@ -37,12 +44,28 @@ int unattended_answer(UINT style) {
   const int* buttons = ok;
   int count = 1;
   switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = ok_cancel; count = 2; break;
-    case MB_ABORTRETRYIGNORE: buttons = abort_retry_ignore; count = 3; break;
-    case MB_YESNOCANCEL: buttons = yes_no_cancel; count = 3; break;
-    case MB_YESNO: buttons = yes_no; count = 2; break;
-    case MB_RETRYCANCEL: buttons = retry_cancel; count = 2; break;
-    default: break;
+    case MB_OKCANCEL:
+      buttons = ok_cancel;
+      count = 2;
+      break;
+    case MB_ABORTRETRYIGNORE:
+      buttons = abort_retry_ignore;
+      count = 3;
+      break;
+    case MB_YESNOCANCEL:
+      buttons = yes_no_cancel;
+      count = 3;
+      break;
+    case MB_YESNO:
+      buttons = yes_no;
+      count = 2;
+      break;
+    case MB_RETRYCANCEL:
+      buttons = retry_cancel;
+      count = 2;
+      break;
+    default:
+      break;
   }
   const int default_button = static_cast<int>((style & MB_DEFMASK) >> 8);
   return buttons[default_button < count ? default_button : count - 1];
@@ -51,14 +74,16 @@ int unattended_answer(UINT style) {
 int show_message(const char* text, const char* caption, UINT style) {
   // Logged before it waits: a box nobody answers still leaves its trace.
   log_line("message box \"%s\": %s", caption, text);
-  const int answer = suppressed ? unattended_answer(style) : MessageBoxA(nullptr, text, caption, style);
+  const int answer =
+      suppressed ? unattended_answer(style) : MessageBoxA(nullptr, text, caption, style);
   log_answer(answer);
   return answer;
 }
 
 int show_message(const wchar_t* text, const wchar_t* caption, UINT style) {
   log_wide_line(L"message box \"%ls\": %ls", caption, text);
-  const int answer = suppressed ? unattended_answer(style) : MessageBoxW(nullptr, text, caption, style);
+  const int answer =
+      suppressed ? unattended_answer(style) : MessageBoxW(nullptr, text, caption, style);
   log_answer(answer);
   return answer;
 }

@@ -47,19 +47,19 @@ void write_line(size_t text_length) {
   SYSTEMTIME now;
   GetLocalTime(&now);
   char stamp[32];
-  const int stamp_length = std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u.%03u ",
-                                         now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                                         now.wSecond, now.wMilliseconds);
+  const int stamp_length =
+      std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u.%03u ", now.wYear,
+                    now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
   if (stamp_length <= 0) return;
   std::memcpy(utf8_text, stamp, static_cast<size_t>(stamp_length));
   const int converted =
       text_length == 0
           ? 0
-          : WideCharToMultiByte(CP_UTF8, 0, wide_text, static_cast<int>(text_length),
-                                utf8_text + stamp_length,
-                                static_cast<int>(sizeof utf8_text) - stamp_length - 2, nullptr,
-                                nullptr);
-  size_t length = static_cast<size_t>(stamp_length) + static_cast<size_t>(converted > 0 ? converted : 0);
+          : WideCharToMultiByte(
+                CP_UTF8, 0, wide_text, static_cast<int>(text_length), utf8_text + stamp_length,
+                static_cast<int>(sizeof utf8_text) - stamp_length - 2, nullptr, nullptr);
+  size_t length =
+      static_cast<size_t>(stamp_length) + static_cast<size_t>(converted > 0 ? converted : 0);
   utf8_text[length++] = '\r';
   utf8_text[length++] = '\n';
   DWORD written = 0;

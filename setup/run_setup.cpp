@@ -137,7 +137,8 @@ int run_setup(HINSTANCE instance, const char* command_line, int show_command) {
 
   if (!start_up()) {
     // Nothing was installed: a run that a deployment tool watches is told so.
-    const bool unattended = silent && (options.log || options.suppress_boxes || options.address_given);
+    const bool unattended =
+        silent && (options.log || options.suppress_boxes || options.address_given);
     log_line("administrator rights are missing: nothing is installed");
     return end_run(unattended ? exit_install_failed : 0);
   }

@@ -19,8 +19,8 @@ setup_lock take_setup_lock() {
   if (!mutex) {
     // Made by a setup of another account (the system account of a deployment tool) that
     // grants this one no access: it is running.
-    lock.outcome =
-        GetLastError() == ERROR_ACCESS_DENIED ? lock_outcome::held_elsewhere : lock_outcome::unavailable;
+    lock.outcome = GetLastError() == ERROR_ACCESS_DENIED ? lock_outcome::held_elsewhere
+                                                         : lock_outcome::unavailable;
     return lock;
   }
   lock.mutex.reset(mutex);
@@ -28,6 +28,6 @@ setup_lock take_setup_lock() {
   // nothing, and the mutex of a setup that died is abandoned and taken over.
   const DWORD waited = WaitForSingleObject(mutex, 0);
   lock.outcome = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED ? lock_outcome::taken
-                                                                      : lock_outcome::held_elsewhere;
+                                                                     : lock_outcome::held_elsewhere;
   return lock;
 }

@@ -54,7 +54,8 @@ class window_watcher {
     if (snapshot == INVALID_HANDLE_VALUE) return ids;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry))
       if (lstrcmpiW(entry.szExeFile, L"setup.exe") == 0 ||
           lstrcmpiW(entry.szExeFile, L"setupw64.exe") == 0 ||
           (consoles_ && (lstrcmpiW(entry.szExeFile, L"icacls.exe") == 0 ||
@@ -137,8 +138,8 @@ watched_run run_watched(const std::wstring& program, const std::wstring& argumen
 
 std::string as_utf8(const std::wstring& text) {
   std::string out(text.size() * 3 + 1, '\0');
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0],
-                                    static_cast<int>(out.size()), nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                    &out[0], static_cast<int>(out.size()), nullptr, nullptr);
   out.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return out;
 }
@@ -210,7 +211,8 @@ std::string damaged_setup(std::string* damaged_entry) {
   HANDLE update = BeginUpdateResourceA(copy.c_str(), FALSE);
   if (!update) return "";
   const WORD zh_cn = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
-  if (!UpdateResourceA(update, "YZZ", "RUZAVAR", zh_cn, &payload[0], static_cast<DWORD>(payload.size())) ||
+  if (!UpdateResourceA(update, "YZZ", "RUZAVAR", zh_cn, &payload[0],
+                       static_cast<DWORD>(payload.size())) ||
       !EndUpdateResourceA(update, FALSE))
     return "";
   return copy;
@@ -227,7 +229,8 @@ void make_earlier_installation() {
   CreateDirectoryA(dir.c_str(), nullptr);
   write_file(windows_path_file(), dir);
   for (const auto& [name, content] : users_files) write_file(dir + name, content);
-  write_file(dir + "yznetsj.dat", "YZNETURL1=\r\nYZNETURL2=http://old.example.gov.cn/\r\nYZNETTIME=1\r\n");
+  write_file(dir + "yznetsj.dat",
+             "YZNETURL1=\r\nYZNETURL2=http://old.example.gov.cn/\r\nYZNETTIME=1\r\n");
 }
 
 // Holds the setup's mutex as a running setup does, for as long as it lives.
@@ -265,7 +268,8 @@ TEST(Deployment, DamagedPayloadShowsNoWindowAndTheLogNamesTheEntry) {
   EXPECT_TRUE(run.windows.empty()) << windows_text(run.windows);
   const std::vector<std::string> lines = log_lines(log);
   ASSERT_FALSE(lines.empty()) << read_file(log);
-  EXPECT_TRUE(has_line_with(lines, "entry " + entry + ": 0 bytes, NOT written: its data does not match its digest"))
+  EXPECT_TRUE(has_line_with(
+      lines, "entry " + entry + ": 0 bytes, NOT written: its data does not match its digest"))
       << entry;
   EXPECT_TRUE(has_line_with(lines, "message box not shown (/SUPPRESSMSGBOXES), answer taken: OK"));
   EXPECT_TRUE(has_line_with(lines, "deployment pass 1: incomplete"));
@@ -287,9 +291,10 @@ TEST(Deployment, IntactInstallationWithTheAddressShowsNoWindow) {
   EXPECT_EQ(0u, run.exit_code);
   EXPECT_TRUE(run.windows.empty()) << windows_text(run.windows);
   const std::string dir = installed_dir;
-  EXPECT_EQ("YZNETURL1=\r\nYZNETURL2=http://www.example.org/\r\nYZNETTIME=1\r\nYZBJTIME=7"
-            "\r\nYZWYTIME=3\r\nYZSJOFF=0\r\nYZNETTIME0=0\r\nYZBJTIME0=0\r\nYZNEONE=1\r\n",
-            read_file(dir + "yznetsj.dat"));
+  EXPECT_EQ(
+      "YZNETURL1=\r\nYZNETURL2=http://www.example.org/\r\nYZNETTIME=1\r\nYZBJTIME=7"
+      "\r\nYZWYTIME=3\r\nYZSJOFF=0\r\nYZNETTIME0=0\r\nYZBJTIME0=0\r\nYZNEONE=1\r\n",
+      read_file(dir + "yznetsj.dat"));
   for (const auto& [name, content] : users_files) EXPECT_EQ(content, read_file(dir + name)) << name;
   // On 64-bit Windows the companion registered the 64-bit module as well, without a box.
   EXPECT_EQ(windows_64() ? 2u : 1u, product_layout_entries().size());
@@ -356,7 +361,8 @@ TEST(Deployment, UnusableOptionsInstallNothing) {
       run_setup_program(L"setup.exe", L"kdczxumd27 /LOG=\"C:\\no such folder\\x.log\"");
   EXPECT_EQ(invalid_command_line, shown.exit_code);
   ASSERT_EQ(1u, shown.boxes.size());
-  EXPECT_EQ(L"无法创建日志文件“C:\\no such folder\\x.log”，安装程序没有做任何改动。", shown.boxes[0].text);
+  EXPECT_EQ(L"无法创建日志文件“C:\\no such folder\\x.log”，安装程序没有做任何改动。",
+            shown.boxes[0].text);
 }
 
 // Two silent setups started together, as a deployment tool that retries: one installs,
@@ -366,9 +372,12 @@ TEST(Deployment, TwoSilentSetupsTogether) {
   make_earlier_installation();
   window_watcher watcher;
   PROCESS_INFORMATION first, second;
-  const std::string log_a = std::string(logs_dir) + "a.log", log_b = std::string(logs_dir) + "b.log";
-  ASSERT_TRUE(start_program(L"setup.exe", L"kdczxumd27 /SUPPRESSMSGBOXES /LOG=" + wide(log_a), &first));
-  ASSERT_TRUE(start_program(L"setup.exe", L"kdczxumd27 /SUPPRESSMSGBOXES /LOG=" + wide(log_b), &second));
+  const std::string log_a = std::string(logs_dir) + "a.log",
+                    log_b = std::string(logs_dir) + "b.log";
+  ASSERT_TRUE(
+      start_program(L"setup.exe", L"kdczxumd27 /SUPPRESSMSGBOXES /LOG=" + wide(log_a), &first));
+  ASSERT_TRUE(
+      start_program(L"setup.exe", L"kdczxumd27 /SUPPRESSMSGBOXES /LOG=" + wide(log_b), &second));
   DWORD codes[2] = {};
   for (PROCESS_INFORMATION* p : {&first, &second}) {
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(p->hProcess, 180000));
@@ -387,7 +396,13 @@ TEST(Deployment, TwoSilentSetupsTogether) {
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(has_line_with(lines, "another setup is running: this one changes nothing"));
   EXPECT_EQ("exit code 1618", lines.back());
-  EXPECT_EQ("exit code 0", log_lines(codes[0] == already_running ? log_b : log_a).back());
+  // The run that installed saved the user's files and put them back.
+  const std::vector<std::string> installed = log_lines(codes[0] == already_running ? log_b : log_a);
+  ASSERT_FALSE(installed.empty());
+  EXPECT_TRUE(has_line_with(installed, "backup: saved C:\\Program Files\\yingzu\\yingzdym.yzh"));
+  EXPECT_TRUE(has_line_with(installed, "backup of the user's files: made"));
+  EXPECT_TRUE(has_line_with(installed, "restore of the user's files: complete"));
+  EXPECT_EQ("exit code 0", installed.back());
   const std::string dir = installed_dir;
   for (const auto& [name, content] : users_files) EXPECT_EQ(content, read_file(dir + name)) << name;
   EXPECT_TRUE(file_exists(dir + "yingzu4.ime"));
@@ -492,7 +507,8 @@ TEST(Deployment, TheLogOfAnOrdinaryInstallation) {
   };
   for (const std::string& part : required) EXPECT_TRUE(has_line_with(lines, part)) << part;
   // Every entry of the payload, each verified against its digest.
-  EXPECT_EQ(archive_entry_count(test_payload()), lines_with(lines, " bytes, written, digest verified"));
+  EXPECT_EQ(archive_entry_count(test_payload()),
+            lines_with(lines, " bytes, written, digest verified"));
   EXPECT_EQ(0u, lines_with(lines, "NOT"));
   EXPECT_EQ(windows_64() ? 1u : 0u, lines_with(lines, "64-bit companion started, not waited for"));
   EXPECT_EQ("exit code 0", lines.back());
@@ -541,7 +557,8 @@ TEST(Deployment, MissingRightsAreAFailureForAnUnattendedRun) {
   if (expected_system.major >= 6) {
     EXPECT_EQ(install_failed, run.exit_code);
     EXPECT_FALSE(directory_exists("C:\\Program Files\\yingzu"));
-    EXPECT_TRUE(has_line_with(lines, as_utf8(L"message box \"智能映舟\": 本安装程序需要以管理员权限运行")));
+    EXPECT_TRUE(
+        has_line_with(lines, as_utf8(L"message box \"智能映舟\": 本安装程序需要以管理员权限运行")));
     EXPECT_EQ("exit code 1603", lines.back());
   } else {
     // Windows 5.x asks for no rights: the installation runs.

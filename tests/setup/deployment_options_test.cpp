@@ -39,8 +39,8 @@ const options_case options_cases[] = {
      false, false, ""},
     {"\"/log=C:\\my logs\\a.log\" kdczxumd27", options_status::usable, true, "C:\\my logs\\a.log",
      false, false, ""},
-    {"kdczxumd27 /Log=C:\\a.log /SuppressMsgBoxes", options_status::usable, true, "C:\\a.log",
-     true, false, ""},
+    {"kdczxumd27 /Log=C:\\a.log /SuppressMsgBoxes", options_status::usable, true, "C:\\a.log", true,
+     false, ""},
     {"kdczxumd27 /LOG", options_status::usable, true, "", false, false, ""},
     {"kdczxumd27 /LOG=", options_status::usable, true, "", false, false, ""},
     {"kdczxumd27\t/SUPPRESSMSGBOXES\t/url=http://www.example.org/", options_status::usable, false,
@@ -50,15 +50,16 @@ const options_case options_cases[] = {
     // An empty address clears the stored one, as an empty field does.
     {"kdczxumd27 /URL=", options_status::usable, false, "", false, true, ""},
     // The last of two counts.
-    {"kdczxumd27 /URL=http://a/ /URL=http://b/ /LOG=C:\\1 /LOG=C:\\2", options_status::usable,
-     true, "C:\\2", false, true, "http://b/"},
+    {"kdczxumd27 /URL=http://a/ /URL=http://b/ /LOG=C:\\1 /LOG=C:\\2", options_status::usable, true,
+     "C:\\2", false, true, "http://b/"},
     {line_99.c_str(), options_status::usable, false, "", false, true, address_99.c_str()},
     // Refused: longer than the field, a control character, no "=".
     {line_100.c_str(), options_status::address_refused, false, "", false, false, ""},
-    {"kdczxumd27 /URL=\"http://a\x01" "b/\"", options_status::address_refused, false, "", false,
-     false, ""},
-    {"kdczxumd27 \"/URL=http://a\tb/\"", options_status::address_refused, false, "", false,
-     false, ""},
+    {"kdczxumd27 /URL=\"http://a\x01"
+     "b/\"",
+     options_status::address_refused, false, "", false, false, ""},
+    {"kdczxumd27 \"/URL=http://a\tb/\"", options_status::address_refused, false, "", false, false,
+     ""},
     {"kdczxumd27 /URL", options_status::address_refused, false, "", false, false, ""},
 };
 
