@@ -465,6 +465,43 @@ TEST(Deployment, ASetupRunningElsewhereChangesNothing) {
   EXPECT_FALSE(directory_exists("C:\\Program Files\\yingzu"));
 }
 
+// A deployment tool retrying with the same command line names the log the running setup
+// writes: that log stays whole, and the refusal goes into a new log in %TEMP%.
+TEST(Deployment, ARefusedRunLeavesTheRunningSetupsLogAlone) {
+  start_clean();
+  char temp[MAX_PATH];
+  ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
+  WIN32_FIND_DATAA found;
+  for (HANDLE search = FindFirstFileA((std::string(temp) + "yzsetup-*.log").c_str(), &found);
+       search != INVALID_HANDLE_VALUE;) {
+    DeleteFileA((std::string(temp) + found.cFileName).c_str());
+    if (!FindNextFileA(search, &found)) {
+      FindClose(search);
+      break;
+    }
+  }
+  running_setup_stand_in other;
+  ASSERT_TRUE(other.held());
+  // Open as the running setup keeps its log: written, shared for reading only.
+  const std::string log = std::string(logs_dir) + "deploy.log";
+  ASSERT_TRUE(write_file(log, "the running setup's lines"));
+  HANDLE running_log = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, running_log);
+  const watched_run run =
+      run_watched(L"setup.exe", L"kdczxumd27 /SUPPRESSMSGBOXES /LOG=" + wide(log));
+  CloseHandle(running_log);
+  EXPECT_EQ(already_running, run.exit_code);
+  EXPECT_EQ("the running setup's lines", read_file(log));
+  const HANDLE search = FindFirstFileA((std::string(temp) + "yzsetup-*.log").c_str(), &found);
+  ASSERT_NE(INVALID_HANDLE_VALUE, search) << "the refusal has a log of its own";
+  FindClose(search);
+  const std::vector<std::string> lines = log_lines(std::string(temp) + found.cFileName);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(has_line_with(lines, "another setup is running: this one changes nothing"));
+  EXPECT_EQ("exit code 1618", lines.back());
+}
+
 // What the log of an ordinary silent installation says, line by line where it matters.
 TEST(Deployment, TheLogOfAnOrdinaryInstallation) {
   start_clean();
