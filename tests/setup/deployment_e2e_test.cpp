@@ -603,3 +603,20 @@ TEST(Deployment, MissingRightsAreAFailureForAnUnattendedRun) {
     EXPECT_EQ("exit code 0", lines.back());
   }
 }
+
+// The window keeps a log too; the options of the silent mode change nothing there.
+TEST(Deployment, TheWindowWritesTheLogAndIgnoresTheSilentOptions) {
+  start_clean();
+  const std::string log = std::string(logs_dir) + "window.log";
+  const setup_run run = run_setup_program(
+      L"setup.exe", L"/LOG=" + wide(log) + L" /SUPPRESSMSGBOXES /URL=http://www.example.org/");
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(0u, run.exit_code);
+  EXPECT_EQ(1u, run.installer_windows.size()) << "the window, closed by the test";
+  const std::vector<std::string> lines = log_lines(log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(has_line_with(lines, "/SUPPRESSMSGBOXES and /URL count only with the silent key: ignored"));
+  EXPECT_TRUE(has_line_with(lines, "mode: window"));
+  EXPECT_FALSE(has_line_with(lines, "install procedure")) << "closed before installing";
+  EXPECT_EQ("exit code 0", lines.back());
+}
