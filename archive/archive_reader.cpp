@@ -165,13 +165,14 @@ bool inflate_into_own_memory(byte_span stream, size_t spare, owned_bytes* out) {
 // after the data), or memory of the entry's own, sized to it.
 enum class entry_memory { scratch, own };
 
-bool unpack_entry(const archive_entry& entry, archive_layout layout, const char* name,
-                  mutable_byte_span scratch, entry_memory memory, const unpack_place& place) {
-  if (!is_plain_entry_name(entry)) return false;
+entry_result unpack_entry(const archive_entry& entry, archive_layout layout, const char* name,
+                          mutable_byte_span scratch, entry_memory memory,
+                          const unpack_place& place, size_t* written) {
+  if (!is_plain_entry_name(entry)) return entry_result::hostile_name;
   if (memory == entry_memory::scratch && (scratch.data == nullptr || scratch.size < scratch_reserve))
-    return false;
+    return entry_result::not_unpacked;
   char target[max_path_bytes];
-  if (!join_path(place.dir, name, target, sizeof target)) return false;
+  if (!join_path(place.dir, name, target, sizeof target)) return entry_result::not_written;
 
   owned_bytes own;
   unsigned char* data = nullptr;
@@ -179,30 +180,33 @@ bool unpack_entry(const archive_entry& entry, archive_layout layout, const char*
   char own_digest[digest_text_size];
   char* computed = own_digest;
   if (memory == entry_memory::own) {
-    if (!inflate_into_own_memory(entry.data, word_list_trailer_size, &own)) return false;
+    if (!inflate_into_own_memory(entry.data, word_list_trailer_size, &own))
+      return entry_result::not_unpacked;
     data = own.data.get();
     n = own.size;
   } else {
     data = scratch.data + scratch_data_offset;
     uLongf unpacked = zlib_length(scratch.size - scratch_reserve);
     if (uncompress(data, &unpacked, entry.data.data, zlib_length(entry.data.size)) != Z_OK)
-      return false;
+      return entry_result::not_unpacked;
     n = unpacked;
     computed = reinterpret_cast<char*>(data + n + scratch_digest_gap);
   }
   // An empty file is stored as the stream of no data under the digest of no data; without
   // a digest to vouch for it (legacy layout) no data is a failure.
-  if (n == 0 && layout == archive_layout::legacy) return false;
+  if (n == 0 && layout == archive_layout::legacy) return entry_result::not_unpacked;
 
   if (layout == archive_layout::current) {
     md5_hex(data, n, computed);
-    if (!digest_matches(computed, entry.digest)) return false;
+    if (!digest_matches(computed, entry.digest)) return entry_result::digest_mismatch;
   }
 
   // Both kinds of memory leave room for the trailer: the scratch has its digest gap.
   if (std::strcmp(name, word_library_entry) == 0)
     n = compact_word_list(data, n) + word_list_trailer_size;
-  return replace_file(target, data, n, place);
+  if (!replace_file(target, data, n, place)) return entry_result::not_written;
+  *written = n;
+  return layout == archive_layout::current ? entry_result::written_verified : entry_result::written;
 }
 
 // A report that never grows past its buffer.
@@ -257,7 +261,7 @@ namespace {
 
 bool extract_entries(byte_span archive, mutable_byte_span scratch, entry_memory memory,
                      const char* target_dir, entry_failure_fn on_entry_failure,
-                     entry_filter_fn accepts) {
+                     entry_filter_fn accepts, entry_report_fn on_entry) {
   archive_walk walk;
   if (target_dir == nullptr || !begin_walk(archive, &walk)) return false;
   const unpack_place place = place_for(archive, target_dir);
@@ -271,8 +275,13 @@ bool extract_entries(byte_span archive, mutable_byte_span scratch, entry_memory 
     if (status == entry_status::ok && accepts != nullptr && !accepts(name)) continue;
     if (scratch.data != nullptr && scratch.size > sizeof name)
       std::memcpy(scratch.data + scratch_name_offset, name, sizeof name);
-    const bool ok = status == entry_status::ok &&
-                    unpack_entry(entry, walk.layout, name, scratch, memory, place);
+    size_t bytes = 0;
+    const entry_result result =
+        status == entry_status::ok
+            ? unpack_entry(entry, walk.layout, name, scratch, memory, place, &bytes)
+            : entry_result::cut_short;
+    if (on_entry != nullptr) on_entry(name, bytes, result);
+    const bool ok = result == entry_result::written || result == entry_result::written_verified;
     if (ok) {
       ++written;
     } else if (on_entry_failure != nullptr) {
@@ -286,15 +295,17 @@ bool extract_entries(byte_span archive, mutable_byte_span scratch, entry_memory 
 }  // namespace
 
 bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* target_dir,
-                     entry_failure_fn on_entry_failure, entry_filter_fn accepts) {
+                     entry_failure_fn on_entry_failure, entry_filter_fn accepts,
+                     entry_report_fn on_entry) {
   return extract_entries(archive, scratch, entry_memory::scratch, target_dir, on_entry_failure,
-                         accepts);
+                         accepts, on_entry);
 }
 
 bool extract_archive_sized(byte_span archive, const char* target_dir,
-                           entry_failure_fn on_entry_failure, entry_filter_fn accepts) {
+                           entry_failure_fn on_entry_failure, entry_filter_fn accepts,
+                           entry_report_fn on_entry) {
   return extract_entries(archive, mutable_byte_span{nullptr, 0}, entry_memory::own, target_dir,
-                         on_entry_failure, accepts);
+                         on_entry_failure, accepts, on_entry);
 }
 
 size_t extract_entry_length(byte_span payload, const char* name, mutable_byte_span work_buffer) {

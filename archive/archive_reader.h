@@ -19,6 +19,20 @@ constexpr size_t verify_report_room = sizeof verify_shortfall_line;
 // Which entries a reader may touch, by their (plain) names; null accepts every entry.
 using entry_filter_fn = bool (*)(const char* entry_name);
 
+// What became of one entry on unpacking.
+enum class entry_result {
+  written_verified,  // written, its data matching its digest (current layout)
+  written,           // written; the legacy layout carries no digest to check
+  cut_short,         // its header or data reach past the end of the archive
+  hostile_name,      // its name is no plain file name: nothing is written
+  not_unpacked,      // its data is no zlib stream of a size that fits, or empty
+  digest_mismatch,   // its data does not match its digest
+  not_written,       // the file could not be created or written (in use, a full disk)
+};
+// Called for each entry walked that the filter accepts, with its name, the bytes written
+// (0 unless written) and the result. May be null.
+using entry_report_fn = void (*)(const char* entry_name, size_t bytes, entry_result result);
+
 // Unpacks every entry into target_dir, checking the MD5 digest of each entry of the current
 // layout; a locked file is moved aside, an entry named "yingcyzk.bak" is compacted. An
 // entry of the current layout that unpacks to nothing is an empty file when its digest is
@@ -32,16 +46,19 @@ using entry_filter_fn = bool (*)(const char* entry_name);
 // whose name is not a plain file name (see is_plain_file_name) fails and writes nothing.
 // An entry that accepts (when given) refuses is neither written nor reported: it only
 // counts as not written.
+// Each entry's result goes to on_entry (before on_entry_failure for a failed one).
 // Returns true when every one of the archive's `count` entries was written.
 bool extract_archive(byte_span archive, mutable_byte_span scratch, const char* target_dir,
-                     entry_failure_fn on_entry_failure, entry_filter_fn accepts = nullptr);
+                     entry_failure_fn on_entry_failure, entry_filter_fn accepts = nullptr,
+                     entry_report_fn on_entry = nullptr);
 
 // As extract_archive, for an archive whose entries may be larger than any fixed scratch
 // (the backup of the user's own files): each entry is unpacked into memory of its own,
 // grown to the entry's size while unpacking, since the format does not store it, up to
 // max_sized_entry bytes. An entry whose memory cannot be had fails as a damaged one does.
 bool extract_archive_sized(byte_span archive, const char* target_dir,
-                           entry_failure_fn on_entry_failure, entry_filter_fn accepts = nullptr);
+                           entry_failure_fn on_entry_failure, entry_filter_fn accepts = nullptr,
+                           entry_report_fn on_entry = nullptr);
 
 // Unpacks the entry of that exact name into work_buffer from offset 100 (at most
 // work_buffer.size - 100 bytes). The two bytes at 100 are zero afterwards when there is no

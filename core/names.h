@@ -12,3 +12,5 @@ constexpr char payload_type[] = "YZZ";
 constexpr char payload_name[] = "RUZAVAR";
 // The product's home page, where the messages send the user for a fresh download.
 constexpr char home_page_address[] = "http://www.yingzu.com/";
+// The version this setup installs.
+constexpr char product_version[] = "7.9";

@@ -99,7 +99,7 @@ bool unpack_payload() {
   if (!state.payload || !state.work_buffer) return false;
   return extract_archive(byte_span{state.payload, state.payload_size},
                          mutable_byte_span{state.work_buffer, work_buffer_size}, state.install_dir,
-                         show_unpack_failure);
+                         show_unpack_failure, nullptr, log_unpacked_entry);
 }
 
 void show_unpack_incomplete() {

@@ -6,6 +6,7 @@
 
 #include "archive/file_ops.h"
 #include "core/message_box.h"
+#include "core/setup_log.h"
 
 namespace {
 
@@ -38,17 +39,28 @@ void show_copy_failed(const system_target& target, const char* name) {
 bool system_copy(const char* source, const system_target& target, const char* name) {
   char path[MAX_PATH];
   if (system_path(path, sizeof path, target.copy_dir, name)) {
-    if (copy_over(source, path)) return true;
+    if (copy_over(source, path)) {
+      log_line("system file %s placed from %s", path, source);
+      return true;
+    }
     rename_aside(path);
-    if (CopyFileA(source, path, FALSE)) return true;
+    if (CopyFileA(source, path, FALSE)) {
+      log_line("system file %s placed from %s, the one in use moved aside", path, source);
+      return true;
+    }
   }
+  log_line("system file %s\\%s NOT placed from %s", target.shown_dir, name, source);
   show_copy_failed(target, name);
   return false;
 }
 
 bool uninstaller_copy(const char* source, const system_target& target, const char* name) {
   char path[MAX_PATH];
-  if (system_path(path, sizeof path, target.copy_dir, name) && copy_over(source, path)) return true;
+  if (system_path(path, sizeof path, target.copy_dir, name) && copy_over(source, path)) {
+    log_line("system file %s placed from %s", path, source);
+    return true;
+  }
+  log_line("system file %s\\%s NOT placed from %s", target.shown_dir, name, source);
   show_copy_failed(target, name);
   return false;
 }

@@ -15,7 +15,9 @@
 #include "core/handles.h"
 #include "core/installer_state.h"
 #include "core/message_box.h"
+#include "core/setup_log.h"
 #include "deploy/backup_list.h"
+#include "deploy/unpack_failure.h"
 
 namespace {
 
@@ -74,9 +76,11 @@ bool save_file(const char* archive, const backup_file& file, bool* saved) {
   const char* saved_from = file.group == backup_group::through_copy ? entry.text : source.text;
   switch (append_file_to_archive(archive, saved_from)) {
     case append_outcome::appended:
+      log_line("backup: saved %s", saved_from);
       *saved = true;
       return true;
     case append_outcome::archive_failed:
+      log_line("backup: the archive could not take %s: no backup", saved_from);
       return false;
     case append_outcome::refused:
     case append_outcome::source_skipped:
@@ -162,7 +166,10 @@ int backup_user_data() {
   if (!archive.ok || !written.ok || !mark.ok) return 0;
   if (is_file(mark.text)) {
     // The only copy of the user's data: it is what this run restores.
-    if (is_file(archive.text)) return 1;
+    if (is_file(archive.text)) {
+      log_line("backup: %s is still waiting for its restore and is kept as it is", archive.text);
+      return 1;
+    }
     remove_file(mark.text);
   }
 
@@ -177,6 +184,7 @@ int backup_user_data() {
   }
   SetFileAttributesA(archive.text, FILE_ATTRIBUTE_NORMAL);
   if (!MoveFileExA(written.text, archive.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    log_line("backup: %s could not replace the older archive: no backup", written.text);
     remove_file(written.text);
     return 0;
   }
@@ -188,7 +196,10 @@ void mark_restore_pending() {
   if (state.previous_dir[0] == 0 || !mark.ok) return;
   unique_file file(CreateFileA(mark.text, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return;
+  if (!file) {
+    log_line("backup: the mark %s could not be written", mark.text);
+    return;
+  }
   DWORD written = 0;
   WriteFile(file.get(), restore_pending_text, sizeof restore_pending_text - 1, &written, nullptr);
   // It must outlast a power cut that comes while the user's files are being overwritten.
@@ -234,13 +245,15 @@ bool restore_user_data() {
     return true;
   }
   if (loaded != load_result::loaded) {
+    log_line("restore: %s cannot be read", here.text);
     show_restore_impossible(loaded, here.text, report);
     return false;
   }
 
   // Failed entries are named once, in the check's report: an archive planted with
   // thousands of them must not bring thousands of boxes.
-  extract_archive_sized(archive.bytes(), state.install_dir, nullptr, is_backup_entry_name);
+  extract_archive_sized(archive.bytes(), state.install_dir, nullptr, is_backup_entry_name,
+                        log_unpacked_entry);
 
   char* exclusions = report + exclusion_offset;
   exclusions[0] = 0;

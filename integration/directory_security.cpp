@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/installer_state.h"
+#include "core/message_box.h"
+#include "core/setup_log.h"
 #include "integration/directory_security.h"
 #include "integration/shell_entries.h"
 
@@ -74,5 +76,9 @@ bool lower_integrity_level() {
   if (length == 0 || length >= MAX_PATH) return false;
   char command[command_capacity];
   if (!compose_integrity_command(state.install_dir, system_dir, command, sizeof command)) return false;
-  return WinExec(command, SW_SHOW) > 31;
+  // A run that shows no box shows no console window either.
+  const bool started = WinExec(command, message_boxes_suppressed() ? SW_HIDE : SW_SHOW) > 31;
+  log_line("low integrity level: %s %s", command,
+           started ? "started, not waited for" : "could not be started");
+  return started;
 }

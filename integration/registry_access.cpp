@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/setup_log.h"
+
 unique_key open_key(HKEY parent, const char* path, REGSAM access) {
   unique_key key;
   if (RegOpenKeyExA(parent, path, 0, access, key.put()) != ERROR_SUCCESS) key.release();
@@ -13,6 +15,7 @@ unique_key create_key(HKEY parent, const char* name) {
   if (RegCreateKeyExA(parent, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr) !=
       ERROR_SUCCESS)
     key.release();
+  log_line("registry key %s: %s", name ? name : "", key ? "created or opened" : "NOT created");
   return key;
 }
 
@@ -31,6 +34,9 @@ bool read_text(HKEY key, const char* name, char* out, size_t capacity) {
 }
 
 bool write_text(HKEY key, const char* name, const char* text) {
-  return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                        static_cast<DWORD>(std::strlen(text))) == ERROR_SUCCESS;
+  const bool written = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                                      static_cast<DWORD>(std::strlen(text))) == ERROR_SUCCESS;
+  log_line("registry value %s = \"%s\": %s", name ? name : "(default)", text,
+           written ? "written" : "NOT written");
+  return written;
 }

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "core/installer_state.h"
+#include "core/setup_log.h"
 #include "integration/registry_access.h"
 #include "integration/registry_names.h"
 
@@ -21,8 +22,11 @@ constexpr size_t major_digit = 4;
 constexpr size_t minor_digit = 5;
 
 bool write_wide_text(HKEY key, const wchar_t* name, const wchar_t* text) {
-  return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                        static_cast<DWORD>(std::wcslen(text) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  const bool written =
+      RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                     static_cast<DWORD>(std::wcslen(text) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  log_wide_line(L"registry value %ls = \"%ls\": %ls", name, text, written ? L"written" : L"NOT written");
+  return written;
 }
 
 }  // namespace
@@ -52,8 +56,10 @@ void write_uninstall_entry() {
   if (RegCreateKeyExW(uninstall.get(), uninstall_subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                       entry.put(), nullptr) != ERROR_SUCCESS) {
     entry.release();
+    log_wide_line(L"registry key %ls: NOT created", uninstall_subkey);
     return;
   }
+  log_wide_line(L"registry key %ls: created or opened", uninstall_subkey);
   write_wide_text(entry.get(), display_name_value, display_name);
   wchar_t system_dir[MAX_PATH];
   const UINT length = GetSystemDirectoryW(system_dir, MAX_PATH);

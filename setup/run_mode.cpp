@@ -14,9 +14,17 @@ constexpr char register_key[] = "regyz32";
 
 }  // namespace
 
+bool asks_for_registration(const char* command_line) {
+  return contains_text(command_line, register_key);
+}
+
+bool asks_for_silent_mode(const char* command_line) {
+  return !asks_for_registration(command_line) && contains_text(command_line, silent_key);
+}
+
 startup_path choose_run_mode(const char* command_line) {
-  const bool register_flag = contains_text(command_line, register_key);
-  if (!register_flag && contains_text(command_line, silent_key)) state.run_mode = run_silent;
+  const bool register_flag = asks_for_registration(command_line);
+  if (asks_for_silent_mode(command_line)) state.run_mode = run_silent;
   // Always asked, so that os_major and wow64_dir are fresh for what follows.
   const bool windows_64 = is_64bit_windows();
   if (windows_64 && register_flag) return startup_path::register_companion;

@@ -10,6 +10,12 @@
 
 enum class startup_path { interactive, silent, register_companion };
 
+// What the command line asks for, read from its text alone: "regyz32" anywhere (the
+// registration mode on 64-bit Windows 6 and later, else the window), and the silent key
+// without "regyz32".
+bool asks_for_registration(const char* command_line);
+bool asks_for_silent_mode(const char* command_line);
+
 // Sets state.run_mode (run_silent for the silent key, else it stays as it is) and calls
 // is_64bit_windows, refreshing state.os_major and state.wow64_dir; returns the path.
 startup_path choose_run_mode(const char* command_line);

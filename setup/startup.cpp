@@ -71,6 +71,8 @@ int register_companion(const char* command_line) {
 
 int run_companion(const char* command_line) {
   if (!command_line) command_line = "";
+  // Started by a setup that shows no box: neither does the companion.
+  if (box_suppression_inherited()) suppress_message_boxes();
   if (!start_up()) return 0;
   if (choose_run_mode(command_line) == startup_path::register_companion)
     return register_companion(command_line);

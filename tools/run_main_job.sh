@@ -6,8 +6,10 @@
 #   Without one it runs under Xvfb, and click_through.exe clicks through every page as a
 #   person would (an address typed, a skin chosen), saving a PNG of each page into
 #   build/screens/.
-#   make run SILENT=1 (--silent here): the silent installation, setup.exe kdczxumd27.
-# Then what the installation wrote is shown and the files are checked against the payload.
+#   make run SILENT=1 (--silent here): the silent installation, setup.exe kdczxumd27 with
+#   /LOG=C:\setup.log.
+# Then what the installation wrote is shown and the files are checked against the payload;
+# after a silent run, its log follows.
 set -euo pipefail
 build=${1:-build}
 mode=${2:-}
@@ -28,9 +30,9 @@ trap cleanup EXIT
 
 set +e
 if [ "$mode" = --silent ]; then
-  echo "== $bin/setup.exe kdczxumd27 in a fresh prefix"
+  echo "== $bin/setup.exe kdczxumd27 /LOG=C:\\setup.log in a fresh prefix"
   "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" --keep -- \
-    "$bin/answering_run.exe" setup.exe kdczxumd27 2>"$log"
+    "$bin/answering_run.exe" setup.exe kdczxumd27 '/LOG=C:\setup.log' 2>"$log"
 elif [ -n "${DISPLAY:-}" ]; then
   echo "== $bin/setup.exe in a fresh prefix, on the display $DISPLAY: click through it"
   "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" --on-display --keep -- \
@@ -97,3 +99,9 @@ echo "== verifying the installed files against the payload"
 # The files the installation changes after unpacking: relabelled, rewritten, renamed or
 # removed.
 "$yzz" verify --exclude "ying320.ime ying321.ime ying640.ime ying641.ime yzszsj43.yzh setupw64.exe yingcyzk.bak vivadidu.exe yinglum6.exe " "$payload" "$install_dir"
+setup_log="$prefix/drive_c/setup.log"
+if [ "$mode" = --silent ] && [ -f "$setup_log" ]; then
+  echo "== C:\\setup.log, the setup's own log"
+  # UTF-8 with a byte-order mark and CR LF lines, as Windows tools read it.
+  sed '1s/^\xEF\xBB\xBF//; s/\r$//; s/^/   /' "$setup_log"
+fi

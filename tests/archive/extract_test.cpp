@@ -396,3 +396,50 @@ TEST(ExtractArchive, ReplacesAnExistingFile) {
 }
 
 }  // namespace
+
+// Each entry's result, as the setup log tells it: written and verified, or why not.
+namespace {
+
+std::vector<std::string>& recorded_results() {
+  static std::vector<std::string> results;
+  return results;
+}
+
+void record_result(const char* name, size_t bytes, entry_result result) {
+  static const char* const texts[] = {"verified", "written", "cut short", "hostile name",
+                                      "not unpacked", "digest mismatch", "not written"};
+  recorded_results().push_back(std::string(name) + " " + std::to_string(bytes) + " " +
+                               texts[static_cast<int>(result)]);
+}
+
+}  // namespace
+
+TEST(ExtractArchive, EveryEntryIsReportedWithItsResult) {
+  entry_fixture bad_digest{"b.txt", "beta"};
+  bad_digest.digest = md5_text("not beta");
+  entry_fixture damaged = with_name(c_txt, "c.txt");
+  damaged.stream = std::string("\x78\x9c garbage that is no deflate stream", 36);
+  entry_fixture cut = with_name(d_txt, "e.txt");
+  cut.csize = 0xFFFFFFFFu;
+  struct report_case {
+    const char* title;
+    std::string archive;
+    std::vector<std::string> results;
+  } cases[] = {
+      {"current layout",
+       current_archive({a_txt, bad_digest, damaged, with_name(a_txt, "..\\x"), d_txt, cut}),
+       {"a.txt 5 verified", "b.txt 0 digest mismatch", "c.txt 0 not unpacked",
+        "..\\x 0 hostile name", "d.txt 5 verified", "e.txt 0 cut short"}},
+      {"legacy layout", legacy_archive({a_txt}), {"a.txt 5 written"}},
+  };
+  for (const report_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    temp_dir root;
+    std::vector<unsigned char> scratch(work_buffer_size);
+    recorded_results().clear();
+    recorded_failures().clear();
+    extract_archive(span_of(c.archive), mutable_byte_span{scratch.data(), scratch.size()},
+                    (root.path() + test_separator).c_str(), record_failure, nullptr, record_result);
+    EXPECT_EQ(c.results, recorded_results());
+  }
+}
