@@ -41,11 +41,12 @@ make_template() {
   # would wait two seconds for one at every window that closes (every message box).
   WINEPREFIX=$template "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed \
     /t REG_SZ /d N /f >/dev/null 2>&1
+  WINE=$wine "$(dirname "$0")/wine_faces.sh" "$template"
   WINEPREFIX=$template /usr/lib/wine/wineserver -w
   touch "$template/$template_mark"
 }
 # The mark names the template's make-up: a template of an older make-up is made anew.
-template_mark=.ready-unmanaged
+template_mark=.ready-unmanaged-faces
 (
   flock 9
   [ -f "$template/$template_mark" ] || make_template
