@@ -46,7 +46,7 @@ make_template() {
   touch "$template/$template_mark"
 }
 # The mark names the template's make-up: a template of an older make-up is made anew.
-template_mark=.ready-unmanaged-faces
+template_mark=.ready-unmanaged-chinese-faces
 (
   flock 9
   [ -f "$template/$template_mark" ] || make_template

@@ -283,29 +283,41 @@ TEST(Faces, EveryTextOfTheWindowHasItsGlyphs) {
   struct face_case {
     const char* title;
     int height, width, weight;
+    DWORD charset;
     const wchar_t* face;
     std::vector<const wchar_t*> texts;
   } cases[] = {
-      {"text font", 22, 7, 0, L"宋体",
+      {"text font", 22, 7, 0, GB2312_CHARSET, L"宋体",
        {std::begin(text_font_texts), std::end(text_font_texts)}},
-      {"title font", 40, 20, 0, L"楷体",
+      {"title font", 40, 20, 0, GB2312_CHARSET, L"楷体",
        {std::begin(title_font_texts), std::end(title_font_texts)}},
-      {"splash edition font", 30, 15, FW_BOLD, L"楷体", {L"映舟拼音"}},
+      {"splash edition font", 30, 15, FW_BOLD, GB2312_CHARSET, L"楷体", {L"映舟拼音"}},
   };
+  // The skin dialog of code page 950 asks for "System" (10 points, DEFAULT_CHARSET): its
+  // traditional characters lie outside GB2312.
+  const face_case traditional_dialog = {
+      "traditional skin dialog", 13, 0, 0, DEFAULT_CHARSET, L"System",
+      {L"智能映舟皮膚及窗口模式選擇", L"確定", L"輸入法狀態窗口模式選擇", L"輸入法皮膚選擇",
+       L"雙行窗口", L"單行窗口", L"雙窗口", L"仿WIN窗口", L"冷色瓷面", L"粉色瓷面", L"小天使",
+       L"注：你也可在安裝完畢后改變這些參數。"}};
   window_dc screen(nullptr);
   unique_memory_dc dc(CreateCompatibleDC(screen.get()));
-  for (const face_case& c : cases) {
+  std::vector<face_case> all(std::begin(cases), std::end(cases));
+  if (GetACP() == 950) all.push_back(traditional_dialog);
+  for (const face_case& c : all) {
     SCOPED_TRACE(c.title);
-    unique_gdi_object font(CreateFontW(c.height, c.width, 0, 0, c.weight, 0, 0, 0, GB2312_CHARSET,
+    unique_gdi_object font(CreateFontW(c.height, c.width, 0, 0, c.weight, 0, 0, 0, c.charset,
                                        0, 0, 0, 0, c.face));
     const HGDIOBJ old = SelectObject(dc.get(), font.get());
     TEXTMETRICW metrics;
     ASSERT_TRUE(GetTextMetricsW(dc.get(), &metrics));
-    EXPECT_EQ(c.height, metrics.tmHeight);
+    if (c.width != 0) {
+      EXPECT_EQ(c.height, metrics.tmHeight);
+    }
     SIZE hanzi, latin;
     GetTextExtentPoint32W(dc.get(), L"中", 1, &hanzi);
     GetTextExtentPoint32W(dc.get(), L"W", 1, &latin);
-    if (c.weight == 0) {
+    if (c.weight == 0 && c.width != 0) {
       EXPECT_EQ(2 * c.width, hanzi.cx);
       EXPECT_EQ(c.width, latin.cx);
     }
