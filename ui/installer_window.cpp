@@ -258,9 +258,9 @@ void installer_window::website_flow() {
   }
   default_install_dir();
   if (website_edit_) {
-    // The limit holds only what is typed, not a text set into the field, and some systems
-    // count it in characters: the text is cut here, after the last whole character that
-    // fits, never inside a double-byte one.
+    // The limit holds only what is typed, not a text set into the field, and Wine counts
+    // it in characters: the text is cut here, after the last whole character that fits,
+    // never inside a double-byte one.
     const int length = GetWindowTextLengthA(website_edit_);
     std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
     GetWindowTextA(website_edit_, &text[0], static_cast<int>(text.size()));
