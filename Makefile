@@ -46,9 +46,9 @@ test: win32
 	@tools/shipped_build_note.sh
 
 # make run: the window, clicked by you on DISPLAY or through by a program under Xvfb;
-# make run SILENT=1: the silent installation.
+# make run SILENT=1: the silent installation; CODEPAGE=950: as on a traditional-Chinese Windows.
 run: win32
-	@tools/run_main_job.sh $(CURDIR)/$(BUILD) $(if $(SILENT),--silent)
+	@tools/run_main_job.sh $(CURDIR)/$(BUILD) $(if $(SILENT),--silent) $(if $(CODEPAGE),--codepage $(CODEPAGE))
 
 # make bench: the setup's figures against their floors and against NSIS, written to
 # build/bench/report.md. Figures never fail the build; BENCH_ROUNDS sets the rounds.

@@ -26,7 +26,8 @@ constexpr wchar_t wubi_default_text[] =
     L"　　你以前安装的映舟五笔为系统默认输入法，请通过微软的输入法管理器将映舟五笔输入法设置为系统"
     L"非默认输入法后，重新启动机器才能安装新版本的映舟五笔！";
 
-constexpr int done_page = 7;
+// From the installing page on: the page after the sequence has installed the layout.
+constexpr int installing_page = 7;
 constexpr UINT active_description_limit = 50;
 constexpr UINT loaded_description_limit = 80;
 constexpr int loaded_layouts_limit = 50;
@@ -87,7 +88,7 @@ int check_default_ime_for(windows_family family, bool sixty_four_bit, bool produ
 }
 
 bool activate_installed_layout() {
-  if (state.page < done_page) return false;
+  if (state.page < installing_page) return false;
   if (product_layout_is_active()) return false;
   if (!state.installed_hkl) {
     HKL loaded[loaded_layouts_limit];

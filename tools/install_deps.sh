@@ -12,6 +12,7 @@ packages=(
   gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix libz-mingw-w64-dev
   zlib1g-dev libmd-dev googletest libgtest-dev
   wine wine64 xvfb xauth xdotool imagemagick fonts-wqy-zenhei locales
+  fonts-arphic-gbsn00lp fonts-arphic-gkai00mp fonts-arphic-uming fonts-arphic-ukai
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = --bench ]; then

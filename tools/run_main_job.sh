@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make run: the installer as a person meets it, setup.exe started without arguments in a
 # fresh Wine prefix (Windows 7, code page 936, 64-bit).
+#   run_main_job.sh BUILD [--silent] [--codepage 936|950]
 #   With a display (DISPLAY set) the real installer window opens there for the person to
 #   click through.
 #   Without one it runs under Xvfb, and click_through.exe clicks through every page as a
@@ -8,11 +9,22 @@
 #   build/screens/.
 #   make run SILENT=1 (--silent here): the silent installation, setup.exe kdczxumd27 with
 #   /LOG=C:\setup.log.
+#   make run CODEPAGE=950 (--codepage 950): as on a traditional-Chinese Windows; its
+#   pictures go to build/screens-950/.
 # Then what the installation wrote is shown and the files are checked against the payload;
 # after a silent run, its log follows.
 set -euo pipefail
 build=${1:-build}
-mode=${2:-}
+shift || true
+mode= codepage=936
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --silent) mode=--silent; shift ;;
+    --codepage) codepage=$2; shift 2 ;;
+    *) echo "run_main_job.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+system=(--codepage "$codepage")
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$build" && pwd)
 yzz=$build/host/bin/yzz
@@ -30,19 +42,20 @@ trap cleanup EXIT
 
 set +e
 if [ "$mode" = --silent ]; then
-  echo "== $bin/setup.exe kdczxumd27 /LOG=C:\\setup.log in a fresh prefix"
-  "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" --keep -- \
+  echo "== $bin/setup.exe kdczxumd27 /LOG=C:\\setup.log in a fresh prefix (code page $codepage)"
+  "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" "${system[@]}" --keep -- \
     "$bin/answering_run.exe" setup.exe kdczxumd27 '/LOG=C:\setup.log' 2>"$log"
 elif [ -n "${DISPLAY:-}" ]; then
-  echo "== $bin/setup.exe in a fresh prefix, on the display $DISPLAY: click through it"
-  "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" --on-display --keep -- \
+  echo "== $bin/setup.exe in a fresh prefix (code page $codepage), on the display $DISPLAY: click through it"
+  "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" "${system[@]}" --on-display --keep -- \
     "$bin/setup.exe" 2>"$log"
 else
   screens=$build/screens
+  if [ "$codepage" != 936 ]; then screens=$build/screens-$codepage; fi
   rm -rf "$screens"
   mkdir -p "$screens"
-  echo "== $bin/setup.exe in a fresh prefix under Xvfb, clicked through page by page"
-  "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" --keep -- \
+  echo "== $bin/setup.exe in a fresh prefix (code page $codepage) under Xvfb, clicked through page by page"
+  "$root/tests/harness/wine_run.sh" --build-dir "$build/win64" "${system[@]}" --keep -- \
     "$bin/click_through.exe" "$screens" 2>"$log"
 fi
 rc=$?

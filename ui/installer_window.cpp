@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "core/handles.h"
 #include "core/install_dir.h"
@@ -34,15 +36,14 @@ constexpr UINT_PTR tryout_timer = 2;
 // Posted by the window's creation: the backup of the earlier installation.
 constexpr UINT backup_message = WM_APP + 1;
 constexpr UINT tryout_delay_ms = 1600;
-constexpr int website_field_bytes = 100;  // 99 characters and the terminator
+constexpr size_t website_field_bytes = 100;  // 99 bytes and the terminator
 constexpr char short_dir_fallback[] = "c:\\yingzu2\\";
 
 constexpr wchar_t setup_caption[] = L"智能映舟";
 constexpr wchar_t restart_now_text[] = L"安装完毕，请立即重新启动计算机！";
 constexpr wchar_t completed_text[] = L"安装完毕，如不能使用，请重新启动计算机！";
-constexpr char damaged_setup_format[] =
-    "安装程序文件已损坏，无法安装！请到主页%s重新下载安装程序。";
-constexpr char damaged_setup_caption[] = "智能映舟";
+constexpr wchar_t damaged_setup_format[] =
+    L"安装程序文件已损坏，无法安装！请到主页%ls重新下载安装程序。";
 
 enum page_number {
   splash_page = 0,
@@ -165,6 +166,8 @@ int installer_window::create(HINSTANCE instance, int show_command,
                                            nullptr, instance, nullptr);
   website_edit_ = CreateWindowExA(0, "EDIT", " ", edit_style | ES_AUTOHSCROLL, 130, 195, 230, 20,
                                   window, nullptr, instance, nullptr);
+  // No more than is stored: bytes of the ANSI code page in an ANSI field.
+  if (website_edit_) SendMessageA(website_edit_, EM_LIMITTEXT, website_field_bytes - 1, 0);
   ShowWindow(window, show_command);
   UpdateWindow(window);
   return 1;
@@ -253,20 +256,35 @@ void installer_window::on_ok() {
 }
 
 void installer_window::website_flow() {
-  if (!website_edit_) return;
   {
     window_dc dc(window_);
     if (dc) paint_website_page(dc.get(), resources_);
   }
-  // Shown anew, the field draws itself over the page just painted.
-  ShowWindow(website_edit_, SW_HIDE);
-  ShowWindow(website_edit_, SW_SHOW);
-  if (state.page == splash_page) prefill_website_address(website_edit_);
-  default_install_dir();
-  char address[website_field_bytes] = {};
-  GetWindowTextA(website_edit_, address, sizeof address);
+  // Without a field (it could not be created) the user goes on with an empty address.
   std::memset(state.website_address, 0, sizeof state.website_address);
-  std::memcpy(state.website_address, address, sizeof address);
+  if (website_edit_) {
+    // Shown anew, the field draws itself over the page just painted.
+    ShowWindow(website_edit_, SW_HIDE);
+    ShowWindow(website_edit_, SW_SHOW);
+    if (state.page == splash_page) prefill_website_address(website_edit_);
+  }
+  default_install_dir();
+  if (website_edit_) {
+    // The limit holds only what is typed, not a text set into the field, and Wine counts
+    // it in characters: the text is cut here, after the last whole character that fits,
+    // never inside a double-byte one.
+    const int length = GetWindowTextLengthA(website_edit_);
+    std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    GetWindowTextA(website_edit_, &text[0], static_cast<int>(text.size()));
+    size_t kept = 0;
+    for (size_t at = 0; at < text.size() && text[at] != 0;) {
+      const size_t width = IsDBCSLeadByte(static_cast<BYTE>(text[at])) ? 2 : 1;
+      if (at + width > website_field_bytes - 1 || (width == 2 && text[at + 1] == 0)) break;
+      at += width;
+      kept = at;
+    }
+    std::memcpy(state.website_address, text.data(), kept);
+  }
   if (state.page == splash_page)
     state.page = website_page;
   else
@@ -289,10 +307,14 @@ void installer_window::to_path_page() {
 
 void installer_window::install() {
   if (!payload_is_usable() || !state.work_buffer) {
-    char text[sizeof damaged_setup_format + sizeof home_page_address];
-    std::snprintf(text, sizeof text, damaged_setup_format, home_page_address);
+    // A wide box, so that it reads the same on every system's code page.
+    wchar_t home_page[sizeof home_page_address];
+    for (size_t i = 0; i < sizeof home_page_address; ++i)
+      home_page[i] = static_cast<unsigned char>(home_page_address[i]);
+    wchar_t text[sizeof damaged_setup_format / sizeof(wchar_t) + sizeof home_page_address];
+    std::swprintf(text, sizeof text / sizeof text[0], damaged_setup_format, home_page);
     ++busy_;
-    show_message(text, damaged_setup_caption, MB_OK);
+    show_message(text, setup_caption, MB_OK);
     --busy_;
     close();
     return;

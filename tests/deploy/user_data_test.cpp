@@ -230,6 +230,19 @@ TEST_F(UserData, MissingFilesAreSkipped) {
       {"the settings record, both entries", {"yzszsj43.yzh"}, {"yzszsj43.bak", "yzszsj43.yzh"}, 1},
       {"a phrase file of group 2", {"yingdwdw.txt"}, {"yingdwdw.txt"}, 1},
       {"a list of group 3", {"userck.txt"}, {"userck.txt"}, 1},
+      // Either group alone is something of the user's to keep.
+      {"only groups 1 and 3",
+       {"yzszsj43.yzh", "yingdwdw.txt", "yingzdym.yzh", "yzpyzdym.yzh", "yzwbpy.txt",
+        "yingynhz.txt", "yingzdfh.yzh"},
+       {"yzszsj43.bak", "yzszsj43.yzh", "yingdwdw.txt", "yingzdym.yzh", "yzpyzdym.yzh",
+        "yzwbpy.txt", "yingynhz.txt", "yingzdfh.yzh"},
+       1},
+      {"only groups 2 and 3",
+       {"yingpyck.yzh", "yzszsj43.yzh", "yfontset.yzh", "ywbzlcz1.yzh", "yzwbcmxz.yzh",
+        "yzdhzcm.yzh", "yingdhz.yzh", "yzgbkhz.yzh"},
+       {"yingpyck.bak", "yzszsj43.bak", "yfontset.bak", "ywbzlcz1.bak", "yzwbcmxz.bak",
+        "yzdhzcm.bak", "yingdhz.bak", "yzgbkhz.bak", "yzszsj43.yzh"},
+       1},
       {"only a file of group 3", {}, {}, 0},
   };
   for (const missing_case& c : cases) {

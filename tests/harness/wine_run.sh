@@ -71,12 +71,13 @@ make_template() {
   # would wait two seconds for one at every window that closes (every message box).
   WINEPREFIX=$template "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed \
     /t REG_SZ /d N /f >/dev/null 2>&1
+  WINE=$wine "$(dirname "$0")/wine_faces.sh" "$template"
   WINEPREFIX=$template /usr/lib/wine/wineserver -w
   touch "$template/$template_mark"
 }
 # The mark names the template's make-up: a template of an older make-up is made anew. A
 # 64-bit prefix made before Wine's 32-bit side was installed runs no 32-bit program.
-template_mark=.ready-unmanaged
+template_mark=.ready-unmanaged-chinese-faces
 [ -x /usr/lib/wine/wine ] && template_mark=$template_mark-wow64
 (
   flock 9

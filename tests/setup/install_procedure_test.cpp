@@ -14,6 +14,8 @@
 #include "core/installer_state.h"
 #include "core/windows_version.h"
 #include "integration/install_ime.h"
+#include "setup/exit_codes.h"
+#include "setup/silent_mode.h"
 #include "tests/harness/message_boxes.h"
 #include "tests/harness/registry_text.h"
 #include "tests/setup/install_check.h"
@@ -272,6 +274,57 @@ TEST_F(InstallProcedure, AModuleThatCannotBeMovedStopsBeforeAnythingIsDeployed) 
     EXPECT_EQ(prepared, directory_names("C:\\Program Files\\yingzu"));
     EXPECT_TRUE(companion_boxes_.empty());
     EXPECT_EQ(0, process_count(L"setupw64.exe"));
+  }
+}
+
+// Between the two deployment passes (the IME is installed in between), the module the
+// second pass places in the system directory is held without sharing: that copy fails.
+ime_installer real_installer = nullptr;
+std::string blocked_module;
+HANDLE blocker = INVALID_HANDLE_VALUE;
+HKL WINAPI install_then_block_module(LPCWSTR module, LPCWSTR text) {
+  const HKL installed = real_installer(module, text);
+  blocker = CreateFileA(blocked_module.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  return installed;
+}
+
+// The silent mode's exit code by how the upgrade went: a restart is asked for only when
+// everything was placed; a failure of either pass is a failure, a module moved aside or not.
+TEST_F(InstallProcedure, SilentExitCodeTellsFailureBeforeRestart) {
+  struct exit_case {
+    const char* title;
+    bool hold_wow64;          // loaded: moved aside, Windows releases it at the restart
+    bool block_second_pass;
+    DWORD exit_code;
+  } cases[] = {
+      {"complete", false, false, 0},
+      {"an earlier module moved aside", true, false, 3010},
+      {"a second-pass copy failed", false, true, 1603},
+      {"moved aside, and a second-pass copy failed", true, true, 1603},
+  };
+  for (const exit_case& c : cases) {
+    if (c.hold_wow64 && !wow64_expected()) continue;
+    SCOPED_TRACE(c.title);
+    start_over();
+    prepare_upgrade({default_layout_, earlier_id, us_layout});
+    real_installer = product_installer_;
+    blocked_module = system_dir_path() + "\\yingzu4.ime";
+    if (c.block_second_pass) imm_install_ime = install_then_block_module;
+    int exit_code = -1;
+    {
+      std::unique_ptr<held_file> wow64;
+      if (c.hold_wow64) wow64.reset(new held_file(wow64_dir_path() + "\\yingzu4.ime", hold::loaded));
+      ASSERT_TRUE(!wow64 || wow64->valid(hold::loaded));
+      box_recorder recorder;
+      exit_code = run_silent_install(GetModuleHandleA(nullptr));
+      boxes_ = recorder.boxes();
+    }
+    if (blocker != INVALID_HANDLE_VALUE) CloseHandle(blocker);
+    blocker = INVALID_HANDLE_VALUE;
+    imm_install_ime = product_installer_;
+    wait_for_companion();
+    EXPECT_EQ(c.exit_code, static_cast<DWORD>(exit_code));
+    EXPECT_EQ(c.block_second_pass ? 1u : 0u, boxes_.size()) << "the failed copy is told";
   }
 }
 

@@ -287,11 +287,75 @@ TEST_F(Window, WebsitePageTakesTheAddressTypedAndGoesAway) {
   EXPECT_EQ(nullptr, website_edit());
 }
 
-TEST_F(Window, AddressIsCutTo99Characters) {
+// The text as this system's ANSI code page writes it (GBK or Big5: two bytes a Hanzi).
+std::string ansi(const std::wstring& text) {
+  char bytes[512] = {};
+  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+  return bytes;
+}
+
+// What is kept of a text set into the field: at most 99 bytes, never half a character.
+TEST_F(Window, AddressIsCutTo99BytesOfWholeCharacters) {
+  const std::string a97(97, 'a'), a98(98, 'a');
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(150, 'a'), std::string(99, 'a')},
+      {a97 + ansi(L"中"), a97 + ansi(L"中")},            // 99 bytes
+      {a98 + ansi(L"中"), a98},                          // its first byte would be the 99th
+      {a98 + ansi(L"中") + "bcd", a98},
+      {ansi(std::wstring(60, L'中')), ansi(std::wstring(49, L'中'))},
+  };
+  for (const auto& [set, kept] : cases) {
+    SCOPED_TRACE(std::to_string(set.size()) + " bytes");
+    if (window_closed()) SetUp();
+    to_website_page();
+    SetWindowTextA(website_edit(), set.c_str());
+    click(ok_button);
+    EXPECT_EQ(kept, state.website_address);
+    close_window();
+  }
+}
+
+// The field takes no more than is stored.
+TEST_F(Window, WebsiteFieldTakesNoMoreThanIsStored) {
   to_website_page();
-  SetWindowTextA(website_edit(), std::string(150, 'a').c_str());
+  HWND field = website_edit();
+  SetWindowTextA(field, "");
+  click({200, 205});
+  type(std::wstring(120, L'w'));
+  EXPECT_EQ(99, GetWindowTextLengthA(field));
   click(ok_button);
-  EXPECT_EQ(std::string(99, 'a'), state.website_address);
+  EXPECT_EQ(std::string(99, 'w'), state.website_address);
+}
+
+// A system that refuses the website field: OK still leads on, with no address.
+HHOOK field_refusal = nullptr;
+LRESULT CALLBACK refuse_website_field(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_CREATEWND) {
+    const CREATESTRUCTA* creation = reinterpret_cast<CBT_CREATEWNDA*>(lparam)->lpcs;
+    if (creation->hwndParent && creation->x == 130) return 1;
+  }
+  return CallNextHookEx(field_refusal, code, wparam, lparam);
+}
+
+TEST_F(Window, WithoutAWebsiteFieldOkGoesOnWithNoAddress) {
+  close_window();
+  CreateDirectoryA("C:\\Program Files", nullptr);
+  CreateDirectoryA(install_dir.c_str(), nullptr);
+  field_refusal = SetWindowsHookExA(WH_CBT, refuse_website_field, nullptr, GetCurrentThreadId());
+  ASSERT_NE(nullptr, field_refusal);
+  create(GetModuleHandleA(nullptr));
+  UnhookWindowsHookEx(field_refusal);
+  ASSERT_EQ(nullptr, website_edit());
+  ASSERT_NE(nullptr, tryout_edit());
+  std::strcpy(state.website_address, "left from before");
+  click(ok_button);
+  EXPECT_EQ(1, state.page);
+  click(ok_button);
+  EXPECT_EQ(6, state.page);
+  EXPECT_STREQ("", state.website_address);
+  const bytes settings = read_bytes_or_empty(install_dir + "yznetsj.dat");
+  EXPECT_NE(std::string::npos,
+            std::string(settings.begin(), settings.end()).find("\r\nYZNETURL2=\r\n"));
 }
 
 TEST(PathPageDir, TooShortADirectoryGivesWayToAFixedOne) {
@@ -371,6 +435,30 @@ TEST_F(Window, CompletedInstallationEndsByTheSystem) {
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ(L"安装完毕，如不能使用，请重新启动计算机！", boxes.boxes()[0].text);
   EXPECT_EQ(L"智能映舟", boxes.boxes()[0].caption);
+}
+
+// The installing page stays for the try-out delay, and the done page is the timer's only
+// once: what the user types into the try-out field stays there.
+TEST_F(Window, TryoutTimerComesOnceAfterItsDelay) {
+  if (!is_64bit_windows()) GTEST_SKIP() << "no done page on 32-bit Windows";
+  to_path_page();
+  const DWORD clicked = GetTickCount();
+  click(ok_button);
+  ASSERT_EQ(7, state.page);
+  ASSERT_TRUE(pump_until([] { return state.page == 8; }, 10000));
+  // A timer never comes early; 1600 ms less the tick count's granularity.
+  EXPECT_GE(GetTickCount() - clicked, 1550u);
+  pump();
+  HWND field = tryout_edit();
+  SetForegroundWindow(window_);
+  SetFocus(window_);
+  ASSERT_EQ(field, GetFocus());
+  type(L"zhang");
+  pump(3500);  // two more periods
+  char text[16] = {};
+  GetWindowTextA(field, text, sizeof text);
+  EXPECT_STREQ("zhang", text);
+  EXPECT_EQ(8, state.page);
 }
 
 TEST_F(Window, CancelOnTheInstallingPageClosesWithoutAMessage) {
@@ -453,9 +541,10 @@ TEST_F(Window, MissingPayloadInstallsNothing) {
   EXPECT_EQ(0, sequence_runs);
   EXPECT_TRUE(window_closed());
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ(as_ansi_box_text("安装程序文件已损坏，无法安装！请到主页http://www.yingzu.com/"
-                             "重新下载安装程序。"),
+  // A wide box: the same words under code page 950 as under 936.
+  EXPECT_EQ(L"安装程序文件已损坏，无法安装！请到主页http://www.yingzu.com/重新下载安装程序。",
             boxes.boxes()[0].text);
+  EXPECT_EQ(L"智能映舟", boxes.boxes()[0].caption);
 }
 
 // A payload cut to a few bytes is no payload either.
@@ -469,7 +558,7 @@ TEST_F(Window, PayloadCutShortInstallsNothing) {
   EXPECT_EQ(0, sequence_runs);
   EXPECT_TRUE(window_closed());
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_NE(std::wstring::npos, boxes.boxes()[0].text.find(as_ansi_box_text("安装程序文件已损坏")));
+  EXPECT_EQ(0u, boxes.boxes()[0].text.find(L"安装程序文件已损坏，无法安装！"));
 }
 
 // While the files are deployed, the path page is on the window with the progress bar over

@@ -1,6 +1,8 @@
 // The page painters on a 400 x 310 memory bitmap (the whole page, also the rows the
 // window's client area cuts off), pixels read back with GetPixel.
 //   ui_painting_test PAYLOAD
+// The tests of where texts end (Faces) need the faces of a Chinese Windows that the
+// harness's prefix has: AR PL SungtiL GB for 宋体, AR PL KaitiM GB for 楷体.
 #include "ui/page_painting.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -237,18 +241,130 @@ TEST_F(Canvas, LaterPagesFrameTheirButtonsAndLabelThem) {
   }
 }
 
+// The white text's ink on the path line: its pixels, smoothed or not, are far lighter
+// than the gradient there (red about 100).
+int path_line_ink(HDC dc) {
+  int ink = 0;
+  for (int y = 196; y < 216; ++y)
+    for (int x = 35; x < 360; ++x) ink += GetRValue(GetPixel(dc, x, y)) > 160;
+  return ink;
+}
+
 TEST_F(Canvas, PathPageShowsTheInstallationPath) {
   paint_path_page(dc_.get(), resources_);
-  int path_white = 0;
-  for (int y = 196; y < 216; ++y)
-    for (int x = 35; x < 360; ++x) path_white += pixel(x, y) == white;
+  const int with_path = path_line_ink(dc_.get());
   std::strcpy(state.install_dir, "");
   fill(RGB(1, 2, 3));
   paint_path_page(dc_.get(), resources_);
-  int label_only = 0;
-  for (int y = 196; y < 216; ++y)
-    for (int x = 35; x < 360; ++x) label_only += pixel(x, y) == white;
-  EXPECT_GT(path_white, label_only + 100) << "the directory is drawn after the label";
+  const int label_only = path_line_ink(dc_.get());
+  EXPECT_GT(label_only, 50) << "the label";
+  EXPECT_GT(with_path, label_only + 100) << "the directory is drawn after the label";
+}
+
+// The window's texts, by the font each is drawn with.
+const wchar_t* const text_font_texts[] = {
+    L"您尝试过映舟语句输入技术吗？", L"映舟语句将给你带来新的输入体验……", L"7.9 版",
+    L"智能映舟输入平台  系统安装", L"映舟拼音专版",
+    L"请输入你所在单位网站或你所在地政府网站的网址，",
+    L"智能映舟就可每天自动从所输入网站上下载相关文章，",
+    L"组建或增加系统文章库，以方便你的快速输入。", L"所在单位网址：",
+    L"映舟五笔 7.9 版  系统安装", L"本版本适用于：WINDOWS NT、WIN2000、",
+    L"WINDOWS XP、VISTA及WIN7中文系统。", L"安装路径：C:\\Program Files\\yingzu\\",
+    L"智能映舟正在处理有关数据……", L"欢迎使用映舟输入系统", L"智能映舟已经安装在你的系统中!",
+    L"请在下面的框中试着用映舟系统输入你的姓名。", L"请输入你的姓名：", L"确 定 安 装",
+    L"放 弃 退 出", L"确 定 退 出"};
+const wchar_t* const title_font_texts[] = {L"智能映舟输入平台", L"智能映舟7.9版安装",
+                                           L"欢迎使用映舟系统"};
+
+// Every character of the window's texts has a glyph in the face its font gets, on either
+// code page, and the faces have the cells the painting reckons with: a Hanzi two Latin
+// letters wide, as high as the font.
+TEST(Faces, EveryTextOfTheWindowHasItsGlyphs) {
+  struct face_case {
+    const char* title;
+    int height, width, weight;
+    DWORD charset;
+    const wchar_t* face;
+    std::vector<const wchar_t*> texts;
+  } cases[] = {
+      {"text font", 22, 7, 0, GB2312_CHARSET, L"宋体",
+       {std::begin(text_font_texts), std::end(text_font_texts)}},
+      {"title font", 40, 20, 0, GB2312_CHARSET, L"楷体",
+       {std::begin(title_font_texts), std::end(title_font_texts)}},
+      {"splash edition font", 30, 15, FW_BOLD, GB2312_CHARSET, L"楷体", {L"映舟拼音"}},
+  };
+  // The skin dialog of code page 950 asks for "System" (10 points, DEFAULT_CHARSET): its
+  // traditional characters lie outside GB2312.
+  const face_case traditional_dialog = {
+      "traditional skin dialog", 13, 0, 0, DEFAULT_CHARSET, L"System",
+      {L"智能映舟皮膚及窗口模式選擇", L"確定", L"輸入法狀態窗口模式選擇", L"輸入法皮膚選擇",
+       L"雙行窗口", L"單行窗口", L"雙窗口", L"仿WIN窗口", L"冷色瓷面", L"粉色瓷面", L"小天使",
+       L"注：你也可在安裝完畢后改變這些參數。"}};
+  window_dc screen(nullptr);
+  unique_memory_dc dc(CreateCompatibleDC(screen.get()));
+  std::vector<face_case> all(std::begin(cases), std::end(cases));
+  if (GetACP() == 950) all.push_back(traditional_dialog);
+  for (const face_case& c : all) {
+    SCOPED_TRACE(c.title);
+    unique_gdi_object font(CreateFontW(c.height, c.width, 0, 0, c.weight, 0, 0, 0, c.charset,
+                                       0, 0, 0, 0, c.face));
+    const HGDIOBJ old = SelectObject(dc.get(), font.get());
+    TEXTMETRICW metrics;
+    ASSERT_TRUE(GetTextMetricsW(dc.get(), &metrics));
+    if (c.width != 0) {
+      EXPECT_EQ(c.height, metrics.tmHeight);
+    }
+    SIZE hanzi, latin;
+    GetTextExtentPoint32W(dc.get(), L"中", 1, &hanzi);
+    GetTextExtentPoint32W(dc.get(), L"W", 1, &latin);
+    if (c.weight == 0 && c.width != 0) {
+      EXPECT_EQ(2 * c.width, hanzi.cx);
+      EXPECT_EQ(c.width, latin.cx);
+    }
+    for (size_t t = 0; t < c.texts.size(); ++t) {
+      const wchar_t* text = c.texts[t];
+      const int length = static_cast<int>(std::wcslen(text));
+      std::vector<WORD> glyphs(length);
+      ASSERT_EQ(static_cast<DWORD>(length),
+                GetGlyphIndicesW(dc.get(), text, length, glyphs.data(),
+                                 GGI_MARK_NONEXISTING_GLYPHS));
+      for (int i = 0; i < length; ++i)
+        EXPECT_NE(0xFFFF, glyphs[i]) << "character " << i << " of text " << t;
+    }
+    SelectObject(dc.get(), old);
+  }
+}
+
+COLORREF gradient_at(int y) {
+  const int r = 150 * y / 310;
+  return RGB(r, 255 * y / 310, 250 - r);
+}
+
+// Where the texts end, with SimSun's and KaiTi's metrics: the titles inside the window,
+// the field labels before their fields (the try-out field at x 120, the website field at
+// x 130; a full-width colon's ink stays in the left of its cell).
+TEST_F(Canvas, FacesTextsEndInsideTheWindowAndBeforeTheFields) {
+  using painter = void (*)(HDC, const page_resources&);
+  struct area_case {
+    const char* title;
+    painter paint;
+    RECT clear;  // only the gradient here
+  } cases[] = {
+      {"path page's title", paint_path_page, {385, 20, 400, 75}},
+      {"installing page's title", paint_installing_page, {385, 20, 400, 75}},
+      {"done page's title", paint_done_page, {385, 20, 400, 75}},
+      {"website field's label", paint_website_page, {131, 196, 360, 216}},
+      {"try-out field's label", paint_done_page, {121, 195, 350, 215}},
+  };
+  for (const area_case& c : cases) {
+    SCOPED_TRACE(c.title);
+    fill(RGB(1, 2, 3));
+    c.paint(dc_.get(), resources_);
+    int ink = 0;
+    for (int y = c.clear.top; y < c.clear.bottom; ++y)
+      for (int x = c.clear.left; x < c.clear.right; ++x) ink += pixel(x, y) != gradient_at(y);
+    EXPECT_EQ(0, ink);
+  }
 }
 
 }  // namespace
