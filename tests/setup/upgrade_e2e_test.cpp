@@ -24,7 +24,15 @@ const std::string dir = installed_dir;
 const std::string backup = dir + "yingback.yzz";
 const std::string backup_being_written = dir + "yingback.tmp";
 const std::string pending_mark = dir + "yingback.pnd";
-const wchar_t restore_failed_sentence[] = L"原有数据文件没有成功复制，原有数据不能使用！";
+// The restore's failures and an entry's failure are GBK texts in the ANSI box: a box shows
+// them as the system's code page reads them (garbled under 950, as on a real Windows).
+std::wstring as_shown(const char* gbk) {
+  wchar_t text[256] = {};
+  MultiByteToWideChar(CP_ACP, 0, gbk, -1, text, 255);
+  return text;
+}
+const std::wstring restore_failed_sentence = as_shown("原有数据文件没有成功复制，原有数据不能使用！");
+const std::wstring entry_failed_words = as_shown("没有成功解压复制");
 
 std::string text_of_size(size_t size, const std::string& line) {
   std::string text;
@@ -320,7 +328,7 @@ TEST(LargeUserFiles, ComeBackWhole) {
       EXPECT_EQ(0u, exit_code);
       EXPECT_TRUE(contains(texts, L"个原有数据文件！"));
       EXPECT_FALSE(contains(texts, restore_failed_sentence));
-      EXPECT_FALSE(contains(texts, L"没有成功解压复制"));
+      EXPECT_FALSE(contains(texts, entry_failed_words));
     } else {
       const program_run run = run_silently();
       EXPECT_EQ(0u, run.exit_code);
