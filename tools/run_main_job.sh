@@ -111,7 +111,23 @@ fi
 echo "== verifying the installed files against the payload"
 # The files the installation changes after unpacking: relabelled, rewritten, renamed or
 # removed.
-"$yzz" verify --exclude "ying320.ime ying321.ime ying640.ime ying641.ime yzszsj43.yzh setupw64.exe yingcyzk.bak vivadidu.exe yinglum6.exe " "$payload" "$install_dir"
+verify_dir=$install_dir
+if [ "$codepage" = 950 ]; then
+  # The payload's names are GBK bytes. A traditional-Chinese Windows reads the same bytes as
+  # Big5 and so creates its files under other names, which the product's programs open
+  # with the same bytes. The check looks for each file under the name the system gave it.
+  verify_dir=$(mktemp -d)
+  trap 'cleanup; rm -rf "$verify_dir"' EXIT
+  for file in "$install_dir"/*; do ln -s "$file" "$verify_dir/"; done
+  "$yzz" list "$payload" | cut -f1 | while IFS= read -r name; do
+    as_950=$(printf '%s' "$name" | iconv -f UTF-8 -t GBK | iconv -f CP950 -t UTF-8 2>/dev/null) || continue
+    if [ "$as_950" != "$name" ] && [ -e "$install_dir/$as_950" ]; then
+      ln -sfn "$install_dir/$as_950" "$verify_dir/$name"
+      echo "   $name stands as $as_950, its GBK name read as Big5"
+    fi
+  done
+fi
+"$yzz" verify --exclude "ying320.ime ying321.ime ying640.ime ying641.ime yzszsj43.yzh setupw64.exe yingcyzk.bak vivadidu.exe yinglum6.exe " "$payload" "$verify_dir"
 setup_log="$prefix/drive_c/setup.log"
 if [ "$mode" = --silent ] && [ -f "$setup_log" ]; then
   echo "== C:\\setup.log, the setup's own log"
