@@ -370,12 +370,24 @@ TEST(Deployment, UnusableOptionsInstallNothing) {
 TEST(Deployment, TwoSilentSetupsTogether) {
   start_clean();
   make_earlier_installation();
+  // A large word list of the user's keeps the first run at work for seconds (its backup and
+  // restore), so that the second surely meets it: a silent installation alone can end
+  // before a second process has started.
+  std::string words;
+  for (unsigned i = 0; words.size() < (48u << 20); ++i)
+    words += "user word " + std::to_string(i * 2654435761u) + "\r\n";
+  ASSERT_TRUE(write_file(std::string(installed_dir) + "yingzdym.yzh", words));
   window_watcher watcher;
   PROCESS_INFORMATION first, second;
   const std::string log_a = std::string(logs_dir) + "a.log",
                     log_b = std::string(logs_dir) + "b.log";
+  DeleteFileA(log_a.c_str());
   ASSERT_TRUE(
       start_program(L"setup.exe", L"kdczxumd27 /SUPPRESSMSGBOXES /LOG=" + wide(log_a), &first));
+  // The first run holds the lock before it creates its log.
+  for (DWORD start = GetTickCount(); !file_exists(log_a) && GetTickCount() - start < 60000;)
+    Sleep(5);
+  ASSERT_TRUE(file_exists(log_a));
   ASSERT_TRUE(
       start_program(L"setup.exe", L"kdczxumd27 /SUPPRESSMSGBOXES /LOG=" + wide(log_b), &second));
   DWORD codes[2] = {};
@@ -404,7 +416,12 @@ TEST(Deployment, TwoSilentSetupsTogether) {
   EXPECT_TRUE(has_line_with(installed, "restore of the user's files: complete"));
   EXPECT_EQ("exit code 0", installed.back());
   const std::string dir = installed_dir;
-  for (const auto& [name, content] : users_files) EXPECT_EQ(content, read_file(dir + name)) << name;
+  for (const auto& [name, content] : users_files) {
+    if (name != "yingzdym.yzh") {
+      EXPECT_EQ(content, read_file(dir + name)) << name;
+    }
+  }
+  EXPECT_TRUE(read_file(dir + "yingzdym.yzh") == words) << "the large word list";
   EXPECT_TRUE(file_exists(dir + "yingzu4.ime"));
 }
 
