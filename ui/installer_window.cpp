@@ -54,6 +54,19 @@ enum page_number {
   done_page_confirmed = 9
 };
 
+// How many bytes of an ANSI text end with its last whole character within limit bytes:
+// never inside a double-byte one.
+size_t whole_characters_within(const char* text, size_t limit) {
+  size_t kept = 0;
+  for (size_t at = 0; text[at] != 0;) {
+    const size_t width = IsDBCSLeadByte(static_cast<BYTE>(text[at])) ? 2 : 1;
+    if (at + width > limit || (width == 2 && text[at + 1] == 0)) break;
+    at += width;
+    kept = at;
+  }
+  return kept;
+}
+
 bool inside(const RECT& rect, unsigned x, unsigned y) {
   return static_cast<LONG>(x) >= rect.left && static_cast<LONG>(x) <= rect.right &&
          static_cast<LONG>(y) >= rect.top && static_cast<LONG>(y) <= rect.bottom;
@@ -271,19 +284,12 @@ void installer_window::website_flow() {
   default_install_dir();
   if (website_edit_) {
     // The limit holds only what is typed, not a text set into the field, and Wine counts
-    // it in characters: the text is cut here, after the last whole character that fits,
-    // never inside a double-byte one.
+    // it in characters: the text is cut here.
     const int length = GetWindowTextLengthA(website_edit_);
     std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
     GetWindowTextA(website_edit_, &text[0], static_cast<int>(text.size()));
-    size_t kept = 0;
-    for (size_t at = 0; at < text.size() && text[at] != 0;) {
-      const size_t width = IsDBCSLeadByte(static_cast<BYTE>(text[at])) ? 2 : 1;
-      if (at + width > website_field_bytes - 1 || (width == 2 && text[at + 1] == 0)) break;
-      at += width;
-      kept = at;
-    }
-    std::memcpy(state.website_address, text.data(), kept);
+    std::memcpy(state.website_address, text.data(),
+                whole_characters_within(text.c_str(), website_field_bytes - 1));
   }
   if (state.page == splash_page)
     state.page = website_page;

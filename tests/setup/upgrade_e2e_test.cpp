@@ -132,34 +132,32 @@ bool differs(const file_list& files, const char* name) {
   return false;
 }
 
-bool exists(const std::string& path) { return file_exists(path); }
-
 const phase phases[] = {
     {"during the backup", false,
      [](const file_list&, bool*) {
-       return exists(backup_being_written) ||
+       return file_exists(backup_being_written) ||
               length_of(backup) != static_cast<long long>(stale_backup.size());
      },
      [](const file_list& files) { return !differs(files, "yingdwdw.txt"); }},
     {"after the backup, on the splash page", true,
      [](const file_list&, bool*) {
-       return !exists(backup_being_written) &&
+       return !file_exists(backup_being_written) &&
               length_of(backup) > static_cast<long long>(stale_backup.size());
      },
-     [](const file_list& files) { return !exists(pending_mark) && !differs(files, "yingdwdw.txt"); }},
+     [](const file_list& files) { return !file_exists(pending_mark) && !differs(files, "yingdwdw.txt"); }},
     {"after the payload overwrote the first of the user's files", false,
      [](const file_list& files, bool*) { return differs(files, "yingdwdw.txt"); },
-     [](const file_list&) { return exists(pending_mark); }},
+     [](const file_list&) { return file_exists(pending_mark); }},
     {"after the payload overwrote the last of the user's files", false,
      [](const file_list& files, bool*) { return differs(files, "ftpyzdym.txt"); },
-     [](const file_list& files) { return exists(pending_mark) && differs(files, "yingdwdw.txt"); }},
+     [](const file_list& files) { return file_exists(pending_mark) && differs(files, "yingdwdw.txt"); }},
     {"during the restore", false,
      [](const file_list& files, bool* overwritten) {
        // The restore puts the phrases back before the large word list.
        if (differs(files, "ftpyzdym.txt")) *overwritten = true;
        return *overwritten && !differs(files, "yingdwdw.txt");
      },
-     [](const file_list&) { return exists(pending_mark); }},
+     [](const file_list&) { return file_exists(pending_mark); }},
 };
 
 // Starts the run of the phase and ends it there. False when the run ended by itself first.
@@ -252,7 +250,7 @@ void retry_and_expect_everything_back(retry how, const file_list& files) {
     ASSERT_TRUE(s.click_close_box());
     DWORD exit_code = 99;
     ASSERT_TRUE(s.exited(&exit_code));
-    EXPECT_TRUE(exists(pending_mark) || !differs(files, "yingdwdw.txt"));
+    EXPECT_TRUE(file_exists(pending_mark) || !differs(files, "yingdwdw.txt"));
   }
   if (how == retry::through_the_window) {
     DWORD exit_code = 99;
@@ -268,8 +266,8 @@ void retry_and_expect_everything_back(retry how, const file_list& files) {
     EXPECT_TRUE(run.boxes.empty()) << (run.boxes.empty() ? std::wstring() : run.boxes[0].text);
   }
   expect_users_files_back(files);
-  EXPECT_FALSE(exists(pending_mark)) << "a completed run leaves nothing pending";
-  EXPECT_FALSE(exists(backup_being_written));
+  EXPECT_FALSE(file_exists(pending_mark)) << "a completed run leaves nothing pending";
+  EXPECT_FALSE(file_exists(backup_being_written));
 }
 
 void interrupt_at_every_phase_then(retry how) {
@@ -308,7 +306,7 @@ TEST(InterruptedUpgrade, NoInTheWindowLeavesNothingPending) {
   EXPECT_TRUE(contains(texts, L"是否保留"));
   EXPECT_FALSE(contains(texts, L"个原有数据文件！"));
   EXPECT_TRUE(differs(files, "yingdwdw.txt")) << "the payload's phrases";
-  EXPECT_FALSE(exists(pending_mark));
+  EXPECT_FALSE(file_exists(pending_mark));
 }
 
 // Phrase lists and word libraries grow with use: 3, 12 and 64 MB files come back byte for
@@ -335,7 +333,7 @@ TEST(LargeUserFiles, ComeBackWhole) {
       EXPECT_TRUE(run.boxes.empty());
     }
     expect_users_files_back(files);
-    EXPECT_FALSE(exists(pending_mark));
+    EXPECT_FALSE(file_exists(pending_mark));
   }
 }
 
